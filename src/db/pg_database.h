@@ -81,6 +81,7 @@ public:
     // For statements sent with libpq's own calls, as the pipeline does: when the answer
     // to a statement sent now is due, and the two waits with that deadline.
     Deadline commandDeadline() const { return std::chrono::steady_clock::now() + timeouts_.command; }
+    std::chrono::milliseconds commandTimeout() const { return timeouts_.command; }
     // Sends what libpq holds for the server, reading answers meanwhile so the server is
     // never stuck on a full socket.
     void flush(Deadline deadline);

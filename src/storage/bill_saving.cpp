@@ -118,12 +118,22 @@ void saveOnServer(SaleStatements& server, const Bill& bill, MemberCardKind cardK
 // What the server holds under a bill's number after the connection broke.
 enum class OnServer { ThisBill, NoBill, OtherBill, Unknown };
 
+// Ends the broken session and tells whether it is gone, so that a COMMIT still on its way
+// can no longer land after the look-up. The server waits for the end within the command
+// time-out, leaving the statement time to answer; a session still there at the end may
+// yet commit, so nothing the look-up finds would hold.
+bool brokenSessionEnded(SaleStatements& server, PgDatabase& connection, int brokenSession)
+{
+    const auto wait = connection.commandTimeout() * 3 / 4;
+    const RowSet ended = server.endSession.query({brokenSession, static_cast<long long>(wait.count())});
+    return ended.empty() || ended.first("Ended").toBool();
+}
+
 // After the connection broke while bills were sent, when only the answers (to COMMIT,
 // to a synchronisation point) may have been lost: opens the connection again, ends the
-// broken session, so that a commit still on its way can no longer land after the
-// look-up, and compares what the server holds under each number with the bill: another
-// sale under the number means this one is not there. Empty when the server cannot be
-// asked.
+// broken session and compares what the server holds under each number with the bill:
+// another sale under the number means this one is not there. Empty when the server
+// cannot be asked or the broken session is not confirmed gone.
 std::optional<std::vector<OnServer>> lookUpAfterLoss(SaleStatements& server, Person& person, int brokenSession,
                                                      const std::vector<const Bill*>& bills)
 {
@@ -132,7 +142,8 @@ std::optional<std::vector<OnServer>> lookUpAfterLoss(SaleStatements& server, Per
     try {
         if (!connection.reopen())
             return std::nullopt;
-        server.endSession.query({brokenSession});
+        if (!brokenSessionEnded(server, connection, brokenSession))
+            return std::nullopt;
         std::vector<std::string> numbers;
         for (const Bill* bill : bills)
             numbers.push_back(bill->billNo().toString());

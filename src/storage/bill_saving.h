@@ -56,13 +56,14 @@ CardAccount cardOf(const Sale& sale);
 //
 // When the server connection breaks during an online save, the server is asked again
 // whether it holds the bill's number: if so the bill is saved (only the answer was
-// lost); if not the failure stands. When the server cannot be asked, the person is told
-// so and the bill goes into the local file (`local`) under its number, to wait for the
-// upload like a bill saved offline (BillSavedLocally); when that local write fails as
-// well, BillOutcomeUnknown, with no counter moved. A bill whose earlier save ended so
-// keeps its number: online the server is asked about it before anything is sent (held:
-// saved; unknown: kept locally again), offline it goes into the local file for the
-// upload to check. At checkout (not keepNumber)
+// lost); if not the failure stands. When the server cannot be asked, or the broken
+// session is not confirmed gone within the command time-out (its COMMIT could still
+// land), the person is told so and the bill goes into the local file (`local`) under
+// its number, to wait for the upload like a bill saved offline (BillSavedLocally); when
+// that local write fails as well, BillOutcomeUnknown, with no counter moved. A bill
+// whose earlier save ended so keeps its number: online the server is asked about it
+// before anything is sent (held: saved; unknown: kept locally again), offline it goes
+// into the local file for the upload to check. At checkout (not keepNumber)
 // the server transaction first locks the bill's coupons and refuses one no longer
 // unused, and books a stored-value payment only while the card's balance covers it
 // (BillTenderRefused); an uploaded bill is a sale already made and is booked as it

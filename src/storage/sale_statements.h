@@ -20,7 +20,8 @@ public:
     // amount of 0 books on a card below zero too.
     Statement storedValueCardPayment;
     Statement cardExists;
-    // Ends a broken session of this login and waits for it to be gone.
+    // Ends a broken session ($1) of this login and waits up to $2 ms for it to be gone:
+    // Ended is false when it was still there at the end, no row when it was gone already.
     Statement endSession;
 
     // Built on the first save: the bill's columns are fixed once its data sets open.

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -543,6 +546,84 @@ TEST_P(OtherBillUnderTheNumber, SaveIsNotTakenForSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, OtherBillUnderTheNumber, ::testing::ValuesIn(kOtherBills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the broken session outlives the wait for its end ------------------------------
+
+// A server process held stopped, as one stuck in the kernel is: it cannot end until the
+// guard lets it run again. Needs the test cluster on this machine.
+class StoppedServerProcess {
+public:
+    explicit StoppedServerProcess(int pid) : pid_(pid), stopped_(::kill(pid, SIGSTOP) == 0) {}
+    ~StoppedServerProcess()
+    {
+        if (stopped_)
+            ::kill(pid_, SIGCONT);
+    }
+    StoppedServerProcess(const StoppedServerProcess&) = delete;
+    StoppedServerProcess& operator=(const StoppedServerProcess&) = delete;
+    bool stopped() const { return stopped_; }
+
+private:
+    int pid_;
+    bool stopped_;
+};
+
+struct StuckSessionCase {
+    const char* name;
+    bool stuck;  // the earlier save's session cannot be ended within the wait
+    SaveBillResult result;
+    const char* message;  // nullptr: none
+    bool onServer, inLocalFile;
+};
+
+const StuckSessionCase kStuckSessions[] = {
+    {"SessionEnds", false, BillSavedOnServer, nullptr, true, false},
+    {"SessionOutlivesTheWait", true, BillSavedLocally, kOutcomeUnknown, false, true},
+};
+
+void PrintTo(const StuckSessionCase& c, std::ostream* os) { *os << c.name; }
+
+class StuckSession : public ::testing::TestWithParam<StuckSessionCase> {};
+
+// A bill in doubt is sent again only once the session of its earlier try is confirmed
+// gone: a session still there could yet commit that try, so the look-up proves nothing
+// and the bill waits in the local file under its number for the upload to decide. The
+// command time-out is longer than the server's own wait used to be, so a wait that is
+// not checked shows.
+TEST_P(StuckSession, BillInDoubtIsSentAgainOnlyOnceTheEarlierSessionIsGone)
+{
+    const StuckSessionCase& c = GetParam();
+    SaleThroughProxy f;
+    PgDatabase& connection = f.dm.conServer();
+    connection.setTimeouts({std::chrono::seconds(2), std::chrono::seconds(6)});
+    ASSERT_TRUE(connection.reopen());
+    PgDatabase earlierTry;
+    ASSERT_TRUE(earlierTry.open(f.office.login(), f.office.accountSetName()));
+    const int session = earlierTry.backendPid();
+    Bill b = f.bookedBill();
+    b.saveInDoubt = SaveInDoubt{kFirstNumber, session};
+    std::optional<StoppedServerProcess> stuck;
+    if (c.stuck) {
+        stuck.emplace(session);
+        if (!stuck->stopped())
+            GTEST_SKIP() << "the test cluster's processes cannot be stopped from here";
+    }
+
+    EXPECT_EQ(f.save(b), c.result);
+
+    stuck.reset();
+    f.network.awaitSessionEnd(session);
+    EXPECT_EQ(f.person.messageTexts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_EQ(b.billNo().toString(), kFirstNumber);
+    EXPECT_EQ(f.server().query("select BillNo from PosBill where BillNo=$1", {kFirstNumber}).size(),
+              c.onServer ? 1u : 0u);
+    EXPECT_EQ(f.local().query("select BillNo from PosBill where BillNo=$1", {kFirstNumber}).size(),
+              c.inLocalFile ? 1u : 0u);
+    EXPECT_EQ(f.counter(), std::make_pair(std::string("2024-03-15"), std::int64_t{1})) << "no new number";
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlierTries, StuckSession, ::testing::ValuesIn(kStuckSessions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the double fault: the server cannot be asked and the local file fails too ------
