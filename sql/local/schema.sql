@@ -161,6 +161,13 @@ create table if not exists PosDetail (
     PRIMARY KEY (BillNo, OrderId)
 );
 
+-- Waiting bills renumbered because the server held their number for another sale: the
+-- number each had, which the upload sends along as PosBill.OriginalBillNo.
+create table if not exists RenumberedBill (
+    BillNo          TEXT PRIMARY KEY,
+    OriginalBillNo  TEXT NOT NULL
+);
+
 -- Held bills; BillNo holds the hold number ('0001', ...) ------------------
 
 create table if not exists hPosBill (

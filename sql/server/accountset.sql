@@ -185,6 +185,9 @@ create table if not exists PosBill (
     IsCloseOff    integer default 0,
     Memo          varchar(60)
 );
+-- The number an offline bill had when the server held it for another sale and the
+-- upload gave the bill a new one; null otherwise. Added apart for older account sets.
+alter table PosBill add column if not exists OriginalBillNo varchar(30);
 -- Takings and the bill browser select by operator and time window.
 create index if not exists ix_posbill_billdate on PosBill (BillDate);
 create index if not exists ix_posbill_operator_billdate on PosBill (OperatorId, BillDate);
@@ -212,8 +215,10 @@ create table if not exists D_Stock (
 );
 create index if not exists ix_d_stock_goodsid on D_Stock (GoodsId);
 
--- Bills as the back office sees them, with the names behind the ids.
-create or replace view vPosBillMaster as
+-- Bills as the back office sees them, with the names behind the ids. Made anew: a
+-- column added to PosBill comes before the names, which a replace cannot do.
+drop view if exists vPosBillMaster;
+create view vPosBillMaster as
 select a.*,
        o.Code        as OperatorCode,
        o.Name        as OperatorName,

@@ -222,9 +222,9 @@ void reportFailure(Person& person, BillNumbering& numbering)
 
 }  // namespace
 
-std::vector<UploadedBillResult> SaveUploadedBills(SaleStatements& server, BillNumbering& numbering, Person& person,
-                                                  const TPosState& state, const std::vector<Bill>& bills,
-                                                  const std::vector<CardAccount>& cards, std::string& lostConnection)
+std::vector<UploadedBillResult> SaveUploadedBills(SaleStatements& server, Person& person, const TPosState& state,
+                                                  const std::vector<Bill>& bills, const std::vector<CardAccount>& cards,
+                                                  std::string& lostConnection)
 {
     std::vector<UploadedBillResult> results(bills.size(), UploadedBillResult::Unsettled);
     std::vector<std::size_t> toSend;
@@ -234,14 +234,15 @@ std::vector<UploadedBillResult> SaveUploadedBills(SaleStatements& server, BillNu
         else
             results[i] = UploadedBillResult::NotSaved;
     }
-    // Booked, refused, or (unanswered) to be sent again.
+    // Booked, refused, or (unanswered) to be sent again. A refused bill rolls no counter:
+    // it keeps the number the counter gave it long ago, which the counter has passed, so
+    // no new sale can meet it.
     const auto settle = [&](std::size_t i, TransactionOutcome outcome, std::vector<std::size_t>& resend) {
         switch (outcome) {
         case TransactionOutcome::Committed:
             results[i] = UploadedBillResult::Saved;
             break;
         case TransactionOutcome::Failed:
-            reportFailure(person, numbering);
             results[i] = UploadedBillResult::NotSaved;
             break;
         case TransactionOutcome::Unanswered:

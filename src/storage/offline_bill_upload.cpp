@@ -66,6 +66,7 @@ void deleteLocally(UploadStatements& local, const Uploader& by, const std::vecto
         for (const Bill* bill : bills) {
             local.deleteBill.execute({bill->billNo()});
             local.deleteLines.execute({bill->billNo()});
+            local.deleteRenumbering.execute({bill->billNo()});
         }
         transaction.commit();
     } catch (const DbError& e) {
@@ -73,6 +74,27 @@ void deleteLocally(UploadStatements& local, const Uploader& by, const std::vecto
         by.person.message("已上传的单据未能从本机删除！\r\n单据已保存在服务器上，下次上传时会从本机清除，不会重复上传。",
                           "提示", MessageIcon::Information);
     }
+}
+
+// A waiting bill whose number the server holds for another sale (the counter went back,
+// or a copy of this terminal's settings sold elsewhere) is a sale all the same: it takes
+// the counter's next number that neither side holds, and moves there with its lines in
+// one local transaction, remembering the number it had for the server's copy. The old
+// number is then never sent, and a lost answer is looked up under the new one.
+std::string renumber(UploadStatements& local, UploadStatements& server, BillNumbering& numbering,
+                     const std::string& machineCode, const Value& billNo)
+{
+    std::string number;
+    do
+        number = numbering.take(machineCode);
+    while (!local.billMaster.query({number}).empty() || !readServerCopies(server, {number}).empty());
+    Transaction transaction(local.database());
+    local.renumberBill.execute({number, billNo});
+    local.renumberLines.execute({number, billNo});
+    local.moveRenumbering.execute({number, billNo});
+    local.keepOriginalNumber.execute({number, billNo});
+    transaction.commit();
+    return number;
 }
 
 // One round of the upload: the bills of these numbers checked on the server in one
@@ -103,17 +125,17 @@ void uploadRound(TDM& dm, const Uploader& by, BillNumbering& numbering, UploadFo
             alreadyThere.push_back(std::move(bill));
             held.push_back(&alreadyThere.back());
         } else {
-            person.message("服务器上已有另一张单号为" + billNo.toString() + "的单据！本机的这张单据没有上传，"
-                               "仍保存在本机，请与系统管理员联系。",
-                           "错误", MessageIcon::Error);
+            const std::string renumbered = renumber(local, server, numbering, state.MachineCode, billNo);
+            followUp.renumbered(billNo.toString(), renumbered);
+            toSend.push_back(Bill::of(local.billMaster.query({renumbered}), local.billLines.query({renumbered})));
         }
     }
 
     std::string lostConnection;
     followUp.beforeSending(toSend);
     const std::vector<CardAccount> cards = cardsOfUploadedBills(server, toSend, state);
-    const std::vector<UploadedBillResult> results = SaveUploadedBills(
-        dm.conServer().statements<SaleStatements>(), numbering, person, state, toSend, cards, lostConnection);
+    const std::vector<UploadedBillResult> results =
+        SaveUploadedBills(dm.conServer().statements<SaleStatements>(), person, state, toSend, cards, lostConnection);
     bool unsettled = false;
     for (std::size_t i = 0; i < toSend.size(); ++i) {
         switch (results[i]) {

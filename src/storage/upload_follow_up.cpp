@@ -37,6 +37,12 @@ void UploadFollowUp::afterBooking()
         overdrawn_[card.cardNo] = card.amount;
 }
 
+void UploadFollowUp::renumbered(const std::string& originalBillNo, const std::string& billNo)
+{
+    findings_.push_back("单号" + originalBillNo + "已被服务器上的另一张单据占用，本机的这张单据改用新单号" + billNo
+                        + "上传");
+}
+
 void UploadFollowUp::report(Person& person, const std::function<void(const std::string&)>& logLine) const
 {
     std::vector<std::string> lines;

@@ -16,7 +16,7 @@ namespace pos {
 // balance or coupon list downloaded before another sale) may have spent the same card
 // balance or coupon. The bills are booked all the same, since those sales happened; the
 // cards left below zero and the coupons spent twice are told to the cashier and written
-// to the error log.
+// to the error log, as are the bills uploaded under a new number.
 class UploadFollowUp {
 public:
     explicit UploadFollowUp(UploadStatements& server) : server_(server) {}
@@ -27,6 +27,8 @@ public:
     void booked(const Bill& bill, bool storedValue);
     // After the round's bookings: the balances of the cards they spent from.
     void afterBooking();
+    // A bill given a new number because the server held its own for another sale.
+    void renumbered(const std::string& originalBillNo, const std::string& billNo);
 
     // One message listing everything found, and one log line each; nothing when all is well.
     void report(Person& person, const std::function<void(const std::string&)>& logLine) const;

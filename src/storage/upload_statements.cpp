@@ -9,11 +9,18 @@ namespace pos {
 UploadStatements::UploadStatements(Database& db)
     : StatementSet(db),
       waitingBills(*this, localOnly("select BillNo from PosBill order by BillNo")),
-      billMaster(*this, localOnly("select * from PosBill where BillNo=$1")),
+      billMaster(*this, localOnly("select b.*, r.OriginalBillNo from PosBill b "
+                                  "left join RenumberedBill r on r.BillNo=b.BillNo where b.BillNo=$1")),
       billLines(*this, localOnly("select d.*, g.Code, g.BarCode, g.Name, g.Unit1 from PosDetail d "
                                  "left join B_Goods g on g.GoodsId=d.GoodsId where d.BillNo=$1 order by d.OrderId")),
       deleteBill(*this, localOnly("delete from PosBill where BillNo=$1")),
       deleteLines(*this, localOnly("delete from PosDetail where BillNo=$1")),
+      deleteRenumbering(*this, localOnly("delete from RenumberedBill where BillNo=$1")),
+      renumberBill(*this, localOnly("update PosBill set BillNo=$1 where BillNo=$2")),
+      renumberLines(*this, localOnly("update PosDetail set BillNo=$1 where BillNo=$2")),
+      moveRenumbering(*this, localOnly("update RenumberedBill set BillNo=$1 where BillNo=$2")),
+      keepOriginalNumber(*this,
+                         localOnly("insert or ignore into RenumberedBill(BillNo,OriginalBillNo) values($1,$2)")),
       serverCopies(*this,
                    serverOnly("select b.BillNo, b.MachineId, to_char(b.BillDate,'YYYY-MM-DD HH24:MI:SS') as BillDate, "
                               "b.RealAmount, (select count(*) from PosDetail d where d.BillNo=b.BillNo) as LineCount "

@@ -18,11 +18,19 @@ public:
     explicit UploadStatements(Database& db);
 
     Statement waitingBills;
+    // With the number it had before a renumbering, OriginalBillNo (null for most).
     Statement billMaster;
     // The lines with the goods' display columns the bill record carries.
     Statement billLines;
     Statement deleteBill;
     Statement deleteLines;
+    Statement deleteRenumbering;
+    // A waiting bill's move from number $2 to $1: the bill, its lines, and the number it
+    // had first (kept when it had been renumbered before).
+    Statement renumberBill;
+    Statement renumberLines;
+    Statement moveRenumbering;
+    Statement keepOriginalNumber;
     // For a list of numbers ($1, a text array): the facts that tell whether the server's
     // bill of a number is the local one.
     Statement serverCopies;

@@ -448,7 +448,7 @@ TEST_F(StartUpTest, ServerOptionsWithLineBreaksAreStoredOnOneLine)
     EXPECT_EQ(fx_.settings.footerNum(), 3);
 }
 
-// The server refuses the waiting bill: the cashier hears of the failed save and of the
+// The server refuses the waiting bill: the cashier hears of the failed upload and of the
 // bill's number, the start-up goes on online, and the bill waits in the local file.
 TEST_F(StartUpTest, WaitingBillTheServerRefusesStaysLocalAndTheStartUpGoesOnOnline)
 {
@@ -462,8 +462,8 @@ TEST_F(StartUpTest, WaitingBillTheServerRefusesStaysLocalAndTheStartUpGoesOnOnli
 
     ASSERT_TRUE(start());
 
-    EXPECT_EQ(fx_.person.messageTexts(), (std::vector<std::string>{"单据保存失败！可能已存在相同的单号。请删除该单后，重新输入。",
-                                                                   std::string("上传数据到服务器失败！单号为：") + test::kWaitingBillNo}));
+    EXPECT_EQ(fx_.person.messageTexts(),
+              std::vector<std::string>{std::string("上传数据到服务器失败！单号为：") + test::kWaitingBillNo});
     EXPECT_EQ(fx_.state.NetMode, Online);
     EXPECT_NE(reg_.sale.bill.billNo().toString(), test::kWaitingBillNo);
     EXPECT_EQ(waitingBillRows(fx_.dm.conClient()), 2);

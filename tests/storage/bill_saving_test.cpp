@@ -140,7 +140,8 @@ public:
     }
 };
 
-// Every column a table holds equals the record it was copied from.
+// Every column a table holds equals the record it was copied from; one the record
+// lacks is left empty.
 void expectCopied(const RowSet& stored, const RowSet& source)
 {
     ASSERT_EQ(stored.size(), source.size());
@@ -148,7 +149,8 @@ void expectCopied(const RowSet& stored, const RowSet& source)
         for (std::size_t c = 0; c < stored.columns().size(); ++c) {
             const std::string& name = stored.columns().name(c);
             SCOPED_TRACE("row " + std::to_string(r) + " column " + name);
-            const Value& want = source.at(r, name);
+            const std::optional<std::size_t> column = source.columns().find(name);
+            const Value& want = column ? source.row(r)[*column] : Value();
             const Value& got = stored.row(r)[c];
             if (want.isNull())
                 EXPECT_TRUE(got.isNull());

@@ -25,11 +25,12 @@ constexpr const char* kWait = "正在上传数据,请稍候...";
 constexpr const char* kFirst = "07202403150001";  // numbers the fixed clock's day gives
 constexpr const char* kSecond = "07202403150002";
 constexpr const char* kThird = "07202403150003";
+constexpr const char* kFourth = "07202403150004";
 const std::string kFollowUp = "断网期间的单据已照常上传入账，但以下问题请通知后台跟进：";
 
-std::string collision(const std::string& billNo)
+std::string renumbering(const std::string& from, const std::string& to)
 {
-    return "服务器上已有另一张单号为" + billNo + "的单据！本机的这张单据没有上传，仍保存在本机，请与系统管理员联系。";
+    return "单号" + from + "已被服务器上的另一张单据占用，本机的这张单据改用新单号" + to + "上传";
 }
 
 // A terminal online whose local file receives bills sold offline: 3 × goods 101 at 10
@@ -93,6 +94,22 @@ public:
             numbers.insert(bills.at(r, "BillNo").toString());
         return numbers;
     }
+    // The number the next sale gets.
+    std::string nextNumber()
+    {
+        return BillNumbering(local().statements<NumberingStatements>(), clock).peek(state.MachineCode);
+    }
+    // What the server's bill of the number keeps of the number it had on the terminal.
+    Value originalNumber(const std::string& billNo)
+    {
+        return server().query("select OriginalBillNo from PosBill where BillNo=$1", {billNo}).first("OriginalBillNo");
+    }
+    // Another terminal's sale of 70 at store 2 with no lines, under this number.
+    void otherSaleUnder(const std::string& billNo)
+    {
+        server().execute("insert into PosBill(BillNo,BillDate,MachineId,RealAmount) values($1,'2024-03-15 10:29:41',9,70)",
+                         {billNo});
+    }
     // Rows of the number on the server: bills, lines.
     std::pair<std::int64_t, std::int64_t> onServer(const std::string& billNo)
     {
@@ -101,10 +118,10 @@ public:
     }
 };
 
-// The second bill reached the server before (its local delete was lost); the third's
-// number belongs to another terminal's bill there, after this terminal's counter went
-// back. Only the first is sent; the third stays and is told about at every upload.
-TEST(OfflineBillUpload, SendsWhatTheServerLacksAndKeepsABillWhoseNumberIsTaken)
+// The second bill reached the server before (its local delete was lost): deleted
+// unsent. The first is sent. The third's number belongs to another terminal's sale
+// there, after this terminal's counter went back: it is sent under the next number.
+TEST(OfflineBillUpload, SendsWhatTheServerLacksAndRenumbersABillWhoseNumberIsTaken)
 {
     UploadFixture f;
     const std::string numbers[] = {f.sellOffline().billNo().toString(), f.sellOffline().billNo().toString(),
@@ -115,25 +132,74 @@ TEST(OfflineBillUpload, SendsWhatTheServerLacksAndKeepsABillWhoseNumberIsTaken)
                                f.local().query("select d.*, g.Code, g.BarCode, g.Name, g.Unit1 from PosDetail d "
                                                "left join B_Goods g on g.GoodsId=d.GoodsId where d.BillNo=$1",
                                                {kSecond})));
-    f.server().execute("insert into PosBill(BillNo,BillDate,MachineId,RealAmount) "
-                       "values($1,'2024-03-15 10:29:41',9,70)", {kThird});
+    f.otherSaleUnder(kThird);
+    f.log.expected = 1;
 
     f.upload();
 
     EXPECT_EQ(f.person.waits, std::vector<std::string>{kWait});
     EXPECT_EQ(f.person.openWaits, 0);
-    EXPECT_EQ(f.person.messageTexts(), std::vector<std::string>{collision(kThird)});
-    EXPECT_EQ(f.localBills(), std::set<std::string>{kThird});
+    EXPECT_EQ(f.person.messageTexts(), std::vector<std::string>{kFollowUp + "\r\n" + renumbering(kThird, kFourth)});
+    EXPECT_EQ(f.loggedErrors(), std::vector<std::string>{renumbering(kThird, kFourth)});
+    EXPECT_TRUE(f.localBills().empty());
     EXPECT_EQ(f.onServer(kFirst), (std::pair<std::int64_t, std::int64_t>{1, 2}));
     EXPECT_EQ(f.onServer(kSecond), (std::pair<std::int64_t, std::int64_t>{1, 2}));
-    EXPECT_EQ(f.onServer(kThird), (std::pair<std::int64_t, std::int64_t>{1, 0}));
-    EXPECT_DOUBLE_EQ(f.stock(101), 4) << "two bills booked once each";
-    EXPECT_DOUBLE_EQ(f.stock(102), 3);
+    EXPECT_EQ(f.onServer(kThird), (std::pair<std::int64_t, std::int64_t>{1, 0})) << "the other sale is untouched";
+    EXPECT_EQ(f.onServer(kFourth), (std::pair<std::int64_t, std::int64_t>{1, 2}));
+    EXPECT_EQ(f.originalNumber(kFourth), Value(kThird));
+    EXPECT_TRUE(f.originalNumber(kFirst).isNull());
+    EXPECT_DOUBLE_EQ(f.stock(101), 1) << "three bills booked once each";
+    EXPECT_DOUBLE_EQ(f.stock(102), 2);
+    EXPECT_EQ(f.nextNumber(), "07202403150005");
 
+    f.person.messages.clear();
     f.upload();
-    EXPECT_EQ(f.person.messageTexts(), (std::vector<std::string>{collision(kThird), collision(kThird)}));
-    EXPECT_EQ(f.localBills(), std::set<std::string>{kThird});
-    EXPECT_DOUBLE_EQ(f.stock(101), 4);
+    EXPECT_TRUE(f.person.messages.empty());
+    EXPECT_DOUBLE_EQ(f.stock(101), 1);
+}
+
+struct ClashCase {
+    const char* name;
+    std::vector<std::string> otherSales;  // numbers the server holds for other sales
+    std::vector<std::pair<std::string, std::string>> renumbered;  // from, to; in upload order
+    std::int64_t counterBackTo = 0;  // the day's next sequence after a restored copy; 0: as sold
+};
+
+// The new number is one neither the server nor the local file holds, whatever the
+// counter says; every renumbered bill is told in one message.
+TEST(OfflineBillUpload, ClashingBillsTakeNumbersNoOneHolds)
+{
+    const ClashCase cases[] = {
+        {"OneClash", {kSecond}, {{kSecond, kFourth}}},
+        {"CounterBehindTheServer", {kSecond, kFourth, "07202403150005"}, {{kSecond, "07202403150006"}}},
+        {"TwoClashes", {kFirst, kThird}, {{kFirst, kFourth}, {kThird, "07202403150005"}}},
+        {"CounterBehindTheLocalFile", {kSecond}, {{kSecond, kFourth}}, 2},
+    };
+    for (const ClashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UploadFixture f;
+        for (int i = 0; i < 3; ++i)
+            f.sellOffline();
+        for (const std::string& billNo : c.otherSales)
+            f.otherSaleUnder(billNo);
+        if (c.counterBackTo)
+            f.local().execute("update MaxBillNo set MaxNo=$1", {c.counterBackTo});
+        f.log.expected = c.renumbered.size();
+
+        f.upload();
+
+        std::string told = kFollowUp;
+        for (const auto& [from, to] : c.renumbered) {
+            told += "\r\n" + renumbering(from, to);
+            EXPECT_EQ(f.onServer(to), (std::pair<std::int64_t, std::int64_t>{1, 2})) << to;
+            EXPECT_EQ(f.originalNumber(to), Value(from)) << to;
+        }
+        EXPECT_EQ(f.person.messageTexts(), std::vector<std::string>{told});
+        for (const std::string& billNo : c.otherSales)
+            EXPECT_EQ(f.onServer(billNo), (std::pair<std::int64_t, std::int64_t>{1, 0})) << billNo;
+        EXPECT_TRUE(f.localBills().empty());
+        EXPECT_DOUBLE_EQ(f.stock(101), 1) << "every sale booked once";
+    }
 }
 
 struct ServerCopyCase {
@@ -154,7 +220,8 @@ void PrintTo(const ServerCopyCase& c, std::ostream* os) { *os << c.name; }
 
 class ServerHoldsTheNumber : public ::testing::TestWithParam<ServerCopyCase> {};
 
-// A local bill is given up unsent only for the very same bill on the server.
+// A local bill is given up unsent only for the very same bill on the server; any other
+// bill there is another sale, and the local one goes under a new number.
 TEST_P(ServerHoldsTheNumber, LocalBillIsDeletedOnlyWhenItIsTheSameBill)
 {
     const ServerCopyCase& c = GetParam();
@@ -163,13 +230,17 @@ TEST_P(ServerHoldsTheNumber, LocalBillIsDeletedOnlyWhenItIsTheSameBill)
     f.alreadyOnServer(sold);
     if (*c.change)
         f.server().execute(c.change, {kFirst});
+    if (!c.deletedUnsent)
+        f.log.expected = 1;
 
     f.upload();
 
-    EXPECT_EQ(f.localBills(), c.deletedUnsent ? std::set<std::string>{} : std::set<std::string>{kFirst});
-    EXPECT_EQ(f.person.messageTexts(),
-              c.deletedUnsent ? std::vector<std::string>{} : std::vector<std::string>{collision(kFirst)});
-    EXPECT_DOUBLE_EQ(f.stock(101), 7) << "nothing booked a second time";
+    EXPECT_TRUE(f.localBills().empty());
+    EXPECT_EQ(f.person.messageTexts(), c.deletedUnsent
+                                           ? std::vector<std::string>{}
+                                           : std::vector<std::string>{kFollowUp + "\r\n" + renumbering(kFirst, kSecond)});
+    EXPECT_EQ(f.onServer(kSecond).first, c.deletedUnsent ? 0 : 1);
+    EXPECT_DOUBLE_EQ(f.stock(101), c.deletedUnsent ? 7 : 4) << "booked once for each sale the server holds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Differences, ServerHoldsTheNumber, ::testing::ValuesIn(kServerCopies),
@@ -193,7 +264,7 @@ TEST(OfflineBillUpload, BillWithoutStoreStaysAndTheNextIsSent)
 }
 
 // Bills go to the server together, yet each in a transaction of its own: the one the
-// server refuses is rolled back alone, with the save's failure told, and stays local.
+// server refuses is rolled back alone, with the upload's failure told, and stays local.
 TEST(OfflineBillUpload, BillTheServerRefusesFailsAlone)
 {
     UploadFixture f;
@@ -204,10 +275,16 @@ TEST(OfflineBillUpload, BillTheServerRefusesFailsAlone)
     f.server().execute("create trigger refuse_second before insert on PosDetail for each row "
                        "execute function refuse_second()");
 
-    f.upload();
+    // The refused bill keeps its number, which the counter passed long ago: failing at
+    // every upload, it never moves the next sale's number.
+    for (int upload = 1; upload <= 2; ++upload) {
+        SCOPED_TRACE(upload);
+        f.person.messages.clear();
+        f.upload();
 
-    EXPECT_EQ(f.person.messageTexts(), (std::vector<std::string>{"单据保存失败！可能已存在相同的单号。请删除该单后，重新输入。",
-                                                                 std::string("上传数据到服务器失败！单号为：") + kSecond}));
+        EXPECT_EQ(f.person.messageTexts(), std::vector<std::string>{std::string("上传数据到服务器失败！单号为：") + kSecond});
+        EXPECT_EQ(f.nextNumber(), kFourth);
+    }
     EXPECT_EQ(f.localBills(), std::set<std::string>{kSecond});
     EXPECT_EQ(f.onServer(kFirst), (std::pair<std::int64_t, std::int64_t>{1, 2}));
     EXPECT_EQ(f.onServer(kSecond), (std::pair<std::int64_t, std::int64_t>{0, 0}));
@@ -418,6 +495,36 @@ TEST(OfflineBillUpload, BillOfAnUnknownSaveOutcomeArrivesExactlyOnce)
         EXPECT_TRUE(f.localBills().empty());
         EXPECT_EQ(f.onServer(kFirst), (std::pair<std::int64_t, std::int64_t>{1, 2}));
         EXPECT_DOUBLE_EQ(f.stock(101), 7);
+    }
+}
+
+// A renumbered bill whose upload loses the connection waits under its new number: the
+// next upload looks it up there, sends it at most once, and never under the old number.
+TEST(OfflineBillUpload, RenumberedBillLostInTransitArrivesOnceUnderItsNewNumber)
+{
+    for (TcpProxy::Moment moment : {TcpProxy::Moment::AfterForwarding, TcpProxy::Moment::BeforeForwarding}) {
+        SCOPED_TRACE(moment == TcpProxy::Moment::AfterForwarding ? "save arrived" : "save lost");
+        UploadThroughProxy f;
+        f.sellOffline();
+        f.otherSaleUnder(kFirst);
+        f.network.proxy.failOn("UpdateStock", TcpProxy::Fault::Cut, moment);
+        f.network.proxy.refuseNewConnections();
+        const int session = f.dm.conServer().backendPid();
+        f.log.expected = 2;  // the renumbering and the lost connection
+
+        EXPECT_THROW(f.upload(), DbError);
+
+        EXPECT_EQ(f.person.messageTexts(), std::vector<std::string>{kFollowUp + "\r\n" + renumbering(kFirst, kSecond)});
+        EXPECT_EQ(f.localBills(), std::set<std::string>{kSecond});
+
+        f.uploadWithTheServerBack(session);
+
+        EXPECT_TRUE(f.person.messages.empty());
+        EXPECT_TRUE(f.localBills().empty());
+        EXPECT_EQ(f.onServer(kFirst), (std::pair<std::int64_t, std::int64_t>{1, 0})) << "the other sale is untouched";
+        EXPECT_EQ(f.onServer(kSecond), (std::pair<std::int64_t, std::int64_t>{1, 2}));
+        EXPECT_EQ(f.originalNumber(kSecond), Value(kFirst));
+        EXPECT_DOUBLE_EQ(f.stock(101), 7) << "booked once";
     }
 }
 
