@@ -246,6 +246,11 @@ public:
     // in it as a download with goods leaves them.
     void firstStart()
     {
+        {
+            // A terminal that has worked before: a new local file would be told first.
+            Program p(f_);
+            check(p.dm.openLocalDatabase(), "local file");
+        }
         startOnce();
         Program p(f_);
         check(p.dm.openLocalDatabase(), "local file");
@@ -266,19 +271,22 @@ public:
     }
 
     // The floor: what the start-up asks of the engines, straight through them, each text
-    // prepared once: the local file opened with its key and settings and its schema
-    // version read; a connection to the registry and its account set, one to the account
+    // prepared once: the local file opened with its key and settings, its bill tables
+    // read through and its schema version read; a connection to the registry and its account set, one to the account
     // set itself and its settings row; the terminal's store, machine row and the server's
     // time; the shift list and the sign-on's operator and shift; the back office's
     // options; the basic tables read and each copied into the local file in a transaction
     // of its own (indexes dropped and made again, the operators' last hashes read, as the
     // download does, but no password hashed); the bill's empty records, the waiting bills, the machine row, the server's
-    // time and the bill counter. Nothing of any other statement set is prepared.
+    // time and the bill counter, caught up with the server's highest number of its day in one
+    // local transaction. Nothing of any other statement set is prepared.
     double floor()
     {
         const ServerLogin login = f_.office.login();
         const auto start = std::chrono::steady_clock::now();
         LocalFile local(f_.dir.file("POS.mdb"));
+        for (const char* billTable : {"PosBill", "PosDetail", "hPosBill", "hPosDetail", "MaxBillNo"})
+            local.run(std::string("select * from ") + billTable);
         std::string accountSet;
         {
             PgSession registry(login, f_.office.registryName());
@@ -332,7 +340,12 @@ public:
         local.run("select BillNo from PosBill order by BillNo");
         server.query("select * from PosMachine where MachineId=$1", {"5"});
         server.query("select localtimestamp(0) as ServerTime");
+        local.run("begin immediate");
         local.run("select * from MaxBillNo");
+        server.query("select max(cast(substr(BillNo, $2) as bigint)) from PosBill "
+                     "where BillNo like $1 and substr(BillNo, $2) ~ '^[0-9]{1,18}$'",
+                     {"0720240315%", "11"});
+        local.run("commit");
         return msSince(start);
     }
 

@@ -191,6 +191,8 @@ alter table PosBill add column if not exists OriginalBillNo varchar(30);
 -- Takings and the bill browser select by operator and time window.
 create index if not exists ix_posbill_billdate on PosBill (BillDate);
 create index if not exists ix_posbill_operator_billdate on PosBill (OperatorId, BillDate);
+-- A terminal's counter looks up its highest number by prefix (BillNo like '0720240315%').
+create index if not exists ix_posbill_billno_prefix on PosBill (BillNo varchar_pattern_ops);
 
 create table if not exists PosDetail (
     BillNo    varchar(30) not null,

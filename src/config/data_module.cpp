@@ -3,6 +3,7 @@
 #include "config/config_statements.h"
 #include "db/local_schema.h"
 
+#include <filesystem>
 #include <string_view>
 
 namespace pos {
@@ -10,6 +11,21 @@ namespace pos {
 namespace {
 // Every terminal opens its local file with the same key; it is never shown or stored.
 constexpr const char* kLocalKey = "730418";
+
+constexpr const char* kDamaged = "数据文件已损坏";
+
+// For the cashier: what is wrong with the file, then the engine's own text.
+std::string localFailureOf(const std::string& engineText)
+{
+    switch (SqliteDatabase::problemOf(engineText)) {
+    case SqliteDatabase::FileProblem::NotADatabase:
+        return "密钥不符，或者不是收银机的数据文件（" + engineText + "）";
+    case SqliteDatabase::FileProblem::Damaged:
+        return kDamaged + ("（" + engineText + "）");
+    default:
+        return engineText;
+    }
+}
 }  // namespace
 
 TDM::TDM(const Settings& settings, Person& person, const Clock& clock, std::string localPath,
@@ -19,13 +35,30 @@ TDM::TDM(const Settings& settings, Person& person, const Clock& clock, std::stri
 {
 }
 
+bool TDM::lockTerminalDirectory()
+{
+    return lock_.acquire((std::filesystem::path(localPath_).parent_path() / "POS.lock").string());
+}
+
 bool TDM::openLocalDatabase()
 {
-    if (!client_.open(localPath_, kLocalKey))
+    localFailure_.clear();
+    localFileIsNew_ = false;
+    if (!client_.open(localPath_, kLocalKey)) {
+        localFailure_ = localFailureOf(client_.lastError());
         return false;
+    }
     try {
+        localFileIsNew_ = holdsNoTables(client_);
+        // Before the migration writes: a damaged file is not written to.
+        if (const std::optional<std::string> damage = billTablesDamage(client_)) {
+            localFailure_ = kDamaged + ("（" + *damage + "）");
+            client_.close();
+            return false;
+        }
         migrateLocalSchema(client_);
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        localFailure_ = localFailureOf(error.what());
         client_.close();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "db/sqlite_database.h"
 #include "base/pos_state.h"
+#include "config/terminal_lock.h"
 
 #include <optional>
 #include <string>
@@ -31,8 +32,16 @@ public:
     const std::string& registryDatabase() const { return registry_; }
     const std::string& localPath() const { return localPath_; }
 
-    // Opens POS.mdb with the built-in key and brings it to the current schema version.
+    // Takes the terminal directory (beside the local file) for this program alone, for
+    // as long as the data module lives. False when another program works there.
+    bool lockTerminalDirectory();
+    // Opens POS.mdb with the built-in key, reads its bill tables through and brings it
+    // to the current schema version. A file that fails any of it is left as it was (only
+    // read), and localFailure() says why for the cashier.
     bool openLocalDatabase();
+    const std::string& localFailure() const { return localFailure_; }
+    // The file held no tables when it was opened: missing and made anew, or emptied.
+    bool localFileIsNew() const { return localFileIsNew_; }
     // Opens the server connection with the please-wait window shown; never raises.
     bool connectToServer(const ServerLogin& login, const std::string& database);
     // Whether the login reaches the registry database, where the start-up goes first.
@@ -54,6 +63,9 @@ private:
     const Clock& clock_;
     std::string localPath_;
     std::string registry_;
+    std::string localFailure_;
+    bool localFileIsNew_ = false;
+    TerminalLock lock_;
     PgDatabase server_;
     SqliteDatabase client_;
 };

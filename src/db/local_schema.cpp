@@ -75,6 +75,27 @@ void hashMemberCardPasswords(SqliteDatabase& local)
 constexpr Migration kMigrations[] = {createTables, allowRepeatedOperatorCodes, hashOperatorPasswords,
                                      keepOperatorRowVersions, hashMemberCardPasswords};
 
+// The tables a damaged page must not hide in until a sale reaches it.
+constexpr const char* kBillTables[] = {"PosBill", "PosDetail", "hPosBill", "hPosDetail", "MaxBillNo"};
+
+// Every page of the table's own tree, then of each of its indexes: a covering scan of an
+// index reads only that index.
+void readThrough(SqliteDatabase& local, const std::string& table)
+{
+    const auto ignore = [](const Columns&, const Row&) {};
+    local.forEach("select * from " + table, {}, ignore);
+    const RowSet indexes = local.query("select name from sqlite_master where type='index' and tbl_name=$1", {table});
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const std::string index = indexes.at(i, "name").toString();
+        const RowSet columns = local.query("pragma index_info(" + index + ")");
+        std::string list;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            list += (c ? "," : "") + columns.at(c, "name").toString();
+        if (!list.empty())
+            local.forEach("select " + list + " from " + table + " indexed by " + index, {}, ignore);
+    }
+}
+
 }  // namespace
 
 int localSchemaVersion() { return static_cast<int>(std::size(kMigrations)); }
@@ -92,6 +113,25 @@ void migrateLocalSchema(SqliteDatabase& local)
         local.executeScript("pragma user_version = " + std::to_string(version));
         transaction.commit();
     }
+}
+
+bool holdsNoTables(SqliteDatabase& local)
+{
+    return local.query("select count(*) as n from sqlite_master").first("n").toInt() == 0;
+}
+
+std::optional<std::string> billTablesDamage(SqliteDatabase& local)
+{
+    try {
+        for (const char* table : kBillTables) {
+            // A file from before a table existed is not damaged for lacking it.
+            if (!local.query("select 1 from sqlite_master where type='table' and name=$1", {table}).empty())
+                readThrough(local, table);
+        }
+    } catch (const DbError& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
 }
 
 }  // namespace pos

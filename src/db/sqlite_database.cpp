@@ -144,6 +144,18 @@ private:
 
 }  // namespace
 
+SqliteDatabase::FileProblem SqliteDatabase::problemOf(const std::string& engineText)
+{
+    if (engineText.empty())
+        return FileProblem::None;
+    // A wrong key and a file that is no database read alike: neither decrypts.
+    if (engineText == sqlite3_errstr(SQLITE_NOTADB))
+        return FileProblem::NotADatabase;
+    if (engineText == sqlite3_errstr(SQLITE_CORRUPT))
+        return FileProblem::Damaged;
+    return FileProblem::Other;
+}
+
 SqliteDatabase::~SqliteDatabase()
 {
     dropStatements();

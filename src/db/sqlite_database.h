@@ -16,8 +16,13 @@ public:
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
+    // What an engine's error text says of the file itself.
+    enum class FileProblem { None, NotADatabase, Damaged, Other };
+    static FileProblem problemOf(const std::string& engineText);
+
     // Opens (creating when missing) the file with the given key. False when the file
-    // cannot be opened or the key does not fit it; the reason is in lastError().
+    // cannot be opened or the key does not fit it; the reason is in lastError(). A file
+    // that fails is only read, never written.
     bool open(const std::string& path, const std::string& key);
     void close();
     const std::string& lastError() const { return lastError_; }

@@ -10,6 +10,7 @@
 #include "pricing/bill_arithmetic.h"
 #include "pricing/goods_lookup.h"
 #include "register/employee_lookup.h"
+#include "register/new_bill.h"
 #include "register/store_lookup.h"
 #include "register/terminal_receipt.h"
 #include "register/terminal_rights.h"
@@ -391,9 +392,11 @@ void CommandInterpreter::switchWorkingMode()
                                                         : "您真的要切换到『连网销售』模式吗？";
     if (!t_.person.ask(question, "提示") || !t_.dm.switchWorkingMode(t_.state))
         return;
-    if (t_.state.NetMode == Online)
-        prepareServerStatements(t_.dm.conServer());
     view_.showNetMode();
+    if (t_.state.NetMode == Online) {
+        prepareServerStatements(t_.dm.conServer());
+        catchUpBillCounter(t_);
+    }
 }
 
 void CommandInterpreter::downloadMasterData()

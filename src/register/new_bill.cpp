@@ -33,6 +33,8 @@ private:
     mutable std::exception_ptr lostServer_;
 };
 
+BillNumbering terminalCounter(Terminal& t) { return {t.dm.conClient().statements<NumberingStatements>(), t.clock}; }
+
 }  // namespace
 
 std::string memberCaption(const CurrentMember& member)
@@ -88,13 +90,19 @@ BillHeader NewBill(BillNumbering& numbering, const Clock& modeClock, const TPosS
 
 BillHeader startNewBill(Terminal& t, Sale& sale)
 {
-    BillNumbering numbering(t.dm.conClient().statements<NumberingStatements>(), t.clock);
+    BillNumbering numbering = terminalCounter(t);
     const WorkingModeClock modeClock(t.dm, t.state);
     const TimeWithoutServer clock(modeClock, t.clock);
     BillHeader header = NewBill(numbering, clock, t.state, sale);
     if (clock.lostServer())
         std::rethrow_exception(clock.lostServer());
     return header;
+}
+
+void catchUpBillCounter(Terminal& t)
+{
+    if (t.state.NetMode == Online)
+        terminalCounter(t).catchUpWith(t.dm.conServer().statements<NumberingStatements>(), t.state.MachineCode);
 }
 
 }  // namespace pos

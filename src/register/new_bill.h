@@ -39,4 +39,8 @@ BillHeader NewBill(BillNumbering& numbering, const Clock& modeClock, const TPosS
 // the server's error is raised for the error handler.
 BillHeader startNewBill(Terminal& t, Sale& sale);
 
+// Online (at start-up and on each switch to online): the terminal's counter moved past
+// the numbers the server holds for this terminal on the counter's day.
+void catchUpBillCounter(Terminal& t);
+
 }  // namespace pos

@@ -29,6 +29,12 @@ std::optional<int> idOption(const Settings& settings, const std::string& key)
     return static_cast<int>(id);
 }
 
+bool lostServer(const std::exception& error)
+{
+    const auto* dbError = dynamic_cast<const DbError*>(&error);
+    return dbError && dbError->isNetworkFailure();
+}
+
 class StartUpSequence {
 public:
     StartUpSequence(Terminal& t, StartupWindows& windows, RegisterState& reg)
@@ -38,13 +44,18 @@ public:
 
     // An error no step expects (an unreadable SeleStore, a server lost during the
     // download) is shown and logged with the step it broke, and ends the start-up: a
-    // half-done start-up has no working mode to fall back on.
+    // half-done start-up has no working mode to fall back on. The steps after the
+    // download are whole offline too, so a server lost in the upload or in the
+    // counter's check only asks for offline mode.
     bool run();
 
 private:
     struct Step {
         const char* name;  // as the cashier reads it when the step fails
         bool (StartUpSequence::*run)();
+        // The server lost in this step leaves the terminal where a server lost before
+        // the connection does: the cashier is asked whether to work offline.
+        bool offlineOnLoss = false;
     };
     static const Step kSteps[];
 
@@ -62,11 +73,34 @@ private:
         return windows_.connectToServer();
     }
 
+    void log(const std::string& operation, const std::string& text)
+    {
+        t_.log.write({t_.clock.now().text(), s_.OperatorCode, operation, text});
+    }
+
+    bool lockTerminalDirectory()
+    {
+        return t_.dm.lockTerminalDirectory() || fail("收银程序已经在运行");
+    }
+
+    // The file is named, so whoever repairs it knows which one; it is left as it is.
     bool openLocal()
     {
-        if (!t_.dm.openLocalDatabase())
-            return fail("不能与本地数据连接！");
+        const std::string& path = t_.dm.localPath();
+        if (!t_.dm.openLocalDatabase()) {
+            const std::string& reason = t_.dm.localFailure();
+            log("打开本地数据库", path + "：" + reason);
+            return fail("不能与本地数据连接！\r\n原因：" + reason + "\r\n文件：" + path);
+        }
         prepareLocalStatements(t_.dm.conClient());
+        if (t_.dm.localFileIsNew()) {
+            // Bills and held bills of a lost file are not in it; online, the counter
+            // catches up with the server before the first number.
+            const std::string text = "本地数据文件不存在或是空的，已新建：" + path;
+            log("打开本地数据库", text);
+            t_.person.message(text + "\r\n原来保存在本机、尚未上传的单据和挂单不在新文件中。", "提示",
+                              MessageIcon::Information);
+        }
         return true;
     }
 
@@ -169,6 +203,12 @@ private:
         return true;
     }
 
+    bool catchUpCounter()
+    {
+        catchUpBillCounter(t_);
+        return true;
+    }
+
     bool readMachine()
     {
         s_.MachineId = idOption(t_.settings, "MachineId").value_or(0);
@@ -201,6 +241,7 @@ private:
 };
 
 const StartUpSequence::Step StartUpSequence::kSteps[] = {
+    {"锁定收银机目录", &StartUpSequence::lockTerminalDirectory},
     {"读取服务器连接设置", &StartUpSequence::haveServerLogin},
     {"打开本地数据库", &StartUpSequence::openLocal},
     {"连接服务器", &StartUpSequence::connectServer},
@@ -211,11 +252,13 @@ const StartUpSequence::Step StartUpSequence::kSteps[] = {
     {"登录", &StartUpSequence::signOn},
     {"确定销售仓库", &StartUpSequence::fixStore},
     {"读取后台选项", &StartUpSequence::loadServerOptions},
-    {"下载基本资料", &StartUpSequence::downloadFromServer},
     // The waiting bills earn their points by the rate and no-point flags just copied.
     {"读取金额设置", &StartUpSequence::readAmountSettings},
-    {"上传单据", &StartUpSequence::uploadWaitingBills},
+    // Before the download writes the local file: the bills are safe on the server first.
+    {"上传单据", &StartUpSequence::uploadWaitingBills, true},
+    {"下载基本资料", &StartUpSequence::downloadFromServer},
     {"读取收银机资料", &StartUpSequence::readMachine},
+    {"核对单号", &StartUpSequence::catchUpCounter, true},
     {"开始第一张单据", &StartUpSequence::startFirstBill},
 };
 
@@ -229,7 +272,11 @@ bool StartUpSequence::run()
                 return false;
         } catch (const std::exception& e) {
             reportError(t_, std::string("启动收银系统（") + step.name + "）", e);
-            return false;
+            if (!(step.offlineOnLoss && lostServer(e)))
+                return false;
+            s_.NetMode = Offline;
+            if (!acceptOffline())
+                return false;
         }
     }
     return true;

@@ -30,7 +30,7 @@ void prepareAll(Database& db)
 void prepareServerStatements(Database& accountSet)
 {
     prepareAll<ServerStatements, AccessStatements, PricingStatements, SaleStatements, DownloadStatements,
-               UploadStatements, RegisterStatements, PaymentStatements, TakingsStatements,
+               UploadStatements, NumberingStatements, RegisterStatements, PaymentStatements, TakingsStatements,
                MemberTotalsStatements, BillBrowserStatements,
                StockQueryStatements, MemberStatements>(accountSet);
 }

@@ -23,9 +23,18 @@ public:
     std::string peek(const std::string& machineCode);  // the number the next saved bill gets
     std::string take(const std::string& machineCode);  // that number, consumed; BillNumberError
     void dayRoll();                                     // after a failed save: next day, sequence 1
+    // Online: moves the counter past the highest number the server holds for this
+    // terminal on the counter's day, so a lost, restored or copied local file never
+    // offers a number already used. Read and move are one local transaction.
+    void catchUpWith(NumberingStatements& server, const std::string& machineCode);
 
 private:
-    std::string next(const std::string& machineCode, bool consume);
+    struct Position {
+        DateTime day;
+        std::int64_t maxNo;
+    };
+    // The counter as the next number is built from, its day first brought to today.
+    Position current();
 
     NumberingStatements& sql_;
     const Clock& clock_;

@@ -1,4 +1,7 @@
+#include "config/data_module.h"
 #include "config/settings.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_person.h"
 #include "support/back_office.h"
 #include "support/operator_data.h"
 #include "support/temp_dir.h"
@@ -125,6 +128,11 @@ TEST(ProgramStart, EnrolledTerminalReachesTheSignOnWindow)
         Settings settings{IniFile(dir.file("POS.ini"))};
         settings.writeServerLogin(office.login());
         settings.setOption("MachineId", "5");
+        // A terminal that has worked before: a new local file would be told first.
+        test::ScriptedPerson person;
+        test::FixedClock clock;
+        TDM dm(settings, person, clock, dir.file("POS.mdb"));
+        ASSERT_TRUE(dm.openLocalDatabase());
     }
 
     RunningProgram program(dir.path(), dir.file("output.txt"));

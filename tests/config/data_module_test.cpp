@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pos {
 namespace {
@@ -84,6 +87,36 @@ TEST_F(LocalFileTest, FileMadeWithAnotherKeyIsRefused)
     auto dm = newModule();
     EXPECT_FALSE(dm->openLocalDatabase());
     EXPECT_FALSE(dm->conClient().isOpen());
+}
+
+// The terminal directory stays locked while its program lives, and is free again the
+// moment the program is killed: nothing is left behind to clear by hand.
+TEST_F(LocalFileTest, TerminalDirectoryIsLockedForTheProgramsLifeAndFreedByKill)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        TerminalLock lock;
+        const char locked = lock.acquire(dir_.file("POS.lock")) ? '1' : '0';
+        if (write(ready[1], &locked, 1) != 1)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    char locked = 0;
+    ASSERT_EQ(read(ready[0], &locked, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(locked, '1');
+
+    auto second = newModule();
+    EXPECT_FALSE(second->lockTerminalDirectory());
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    EXPECT_TRUE(second->lockTerminalDirectory());
+    EXPECT_FALSE(newModule()->lockTerminalDirectory()) << "held by this one now";
 }
 
 class DataModuleTest : public ::testing::Test {

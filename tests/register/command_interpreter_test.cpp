@@ -410,6 +410,26 @@ TEST_F(RegisterTest, SwitchingTheWorkingModeBothWays)
     EXPECT_TRUE(messages().empty());
 }
 
+// Back online, the counter moves past what the server holds for this terminal and day:
+// sales made there meanwhile (another copy of the file, a restored one) are not clashed with.
+TEST_F(RegisterTest, SwitchingOnlineMovesTheCounterPastTheServersNumbers)
+{
+    f.state.MachineCode = "07";
+    f.state.NetMode = Offline;
+    Database& local = f.side(Offline);
+    local.execute("delete from MaxBillNo");
+    local.execute("insert into MaxBillNo(BillDate,MaxNo) values('2024-03-15 00:00:00',2)");
+    for (const char* billNo : {"07202403150001", "07202403150002", "07202403150003"})
+        f.side(Online).execute("insert into PosBill(BillNo) values($1)", {billNo});
+
+    f.person.answers = {true};
+    enter("11/");
+
+    ASSERT_EQ(f.state.NetMode, Online);
+    EXPECT_EQ(local.query("select MaxNo from MaxBillNo").first("MaxNo").toInt(), 4);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(RegisterTest, GiftTagsTheCurrentLineEachTime)
 {
     signOnSenior();

@@ -1,6 +1,9 @@
 #include "access/login.h"
 #include "config/enrollment.h"
 #include "register/start_up.h"
+#include "payment/sale_saving.h"
+#include "support/cash_payment.h"
+#include "support/goods_line.h"
 #include "support/member_cards.h"
 #include "support/operator_data.h"
 #include "support/proxied_server.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -23,6 +27,7 @@ constexpr const char* kOfflineQuestion =
     "无法连接到服务器！现在只能进入『断网销售』模式。 \r\n您想进入『断网销售』模式吗？";
 constexpr const char* kGoodsQuestion = "是否从服务器下载货品资料到本地？";
 constexpr const char* kDateWarning = "该收银机的日期与服务器的日期不相同！，请校对时间。";
+constexpr const char* kLookUpWait = "正在核对单据是否已保存到服务器，请稍候...";
 
 // The start-up's dialogs, scripted: each records that it was opened and does what the
 // test set (by default: cancelled).
@@ -62,6 +67,9 @@ protected:
         windows_.onEnrol = [this] {
             return enrolMachine(fx_.settings, fx_.dm.conServer(), "07") == EnrolResult::Enrolled;
         };
+        // A terminal that has worked before: its local file is there.
+        EXPECT_TRUE(fx_.dm.openLocalDatabase());
+        fx_.dm.conClient().close();
     }
 
     bool start()
@@ -114,6 +122,14 @@ protected:
         return db.query("select (select count(*) from PosBill where BillNo=$1)"
                         " + (select count(*) from PosDetail where BillNo=$1) as n", {test::kWaitingBillNo})
             .first("n").toInt();
+    }
+
+    // Bill numbers of terminal "07" on the terminal's day, without the sequence.
+    std::string todaysPrefix() const
+    {
+        std::string day = fx_.clock.now().dateText();
+        std::erase(day, '-');
+        return "07" + day;
     }
 
     TerminalFixture fx_{TerminalFixture::BeforeStartUp{}};
@@ -321,18 +337,19 @@ TEST_F(StartUpTest, GoodsAreDownloadedOnlyOnYes)
     EXPECT_EQ(local.query("select count(*) as n from PosOperator").first("n").toInt(), 1);
 }
 
-// Bills sold offline before this start go to the server once the master data are in.
-TEST_F(StartUpTest, WaitingBillsAreUploadedAfterTheDownload)
+// Bills sold offline before this start go to the server before the download writes
+// anything into the local file that holds them.
+TEST_F(StartUpTest, WaitingBillsAreUploadedBeforeTheDownloadWritesTheLocalFile)
 {
     arrangeOnline();
     arrangeWaitingBill();
     Database& local = fx_.dm.conClient();
-    fx_.person.answers = {false};
+    fx_.person.answers = {true};
 
     ASSERT_TRUE(start());
     EXPECT_TRUE(messages().empty());
-    ASSERT_FALSE(fx_.person.waits.empty());
-    EXPECT_EQ(fx_.person.waits.back(), "正在上传数据,请稍候...");
+    EXPECT_EQ(fx_.person.waits, (std::vector<std::string>{"正在与服务器建立连接，请稍后...", "正在上传数据,请稍候...",
+                                                          "正在下载货品资料,请稍候..."}));
     EXPECT_TRUE(local.query("select * from PosBill").empty());
     EXPECT_EQ(fx_.office.accountSet().query("select * from PosDetail where BillNo=$1", {test::kWaitingBillNo}).size(),
               1u);
@@ -470,10 +487,13 @@ TEST_F(StartUpTest, WaitingBillTheServerRefusesStaysLocalAndTheStartUpGoesOnOnli
     EXPECT_EQ(waitingBillRows(fx_.office.accountSet()), 0);
 }
 
+// What the network does after the first cut, within the same upload.
+enum class ThenTheServer { AnswersAgain, IsGone, CutsTheResend, CutsTheCheck };
+
 struct UploadCutCase {
     const char* name;
-    test::TcpProxy::Moment moment;  // of the cut, at the waiting bill's save
-    bool serverAnswersAgain;        // within the start-up
+    test::TcpProxy::Moment moment;  // of the first cut, at the waiting bill's save
+    ThenTheServer then;
 };
 
 void PrintTo(const UploadCutCase& c, std::ostream* os) { *os << c.name; }
@@ -481,12 +501,14 @@ void PrintTo(const UploadCutCase& c, std::ostream* os) { *os << c.name; }
 class StartUpUploadCutTest : public StartUpTest, public ::testing::WithParamInterface<UploadCutCase> {};
 
 // The connection breaks while the waiting bill is being saved on the server. A server
-// that answers again gets the bill once and the start-up goes on online; one that is
-// gone ends the start-up with the step named and the bill kept locally, and the next
-// start-up leaves it on the server exactly once, booked once.
-TEST_P(StartUpUploadCutTest, WaitingBillIsNeitherLostNorDoubled)
+// that answers again gets the bill once and the start-up goes on online. One that is
+// gone, or breaks again while the terminal checks or sends again, leaves the bill in the
+// local file, and the start-up goes on as with a server lost at the start: the offline
+// question. The next start-up leaves the bill on the server exactly once, booked once.
+TEST_P(StartUpUploadCutTest, WaitingBillIsNeitherLostNorDoubledAndTheStartUpGoesOn)
 {
     const UploadCutCase& c = GetParam();
+    const bool answersAgain = c.then == ThenTheServer::AnswersAgain;
     arrangeOnline();
     arrangeWaitingBill();
     test::ProxiedServer network(fx_);
@@ -494,33 +516,50 @@ TEST_P(StartUpUploadCutTest, WaitingBillIsNeitherLostNorDoubled)
     windows_.onSignOn = [&] {
         // Armed after the statements were prepared: only the bill's own values carry its date.
         network.proxy.failOn(test::kWaitingBillDate, test::TcpProxy::Fault::Cut, c.moment);
-        if (!c.serverAnswersAgain)
+        if (c.then == ThenTheServer::IsGone)
             network.proxy.refuseNewConnections();
         session = fx_.dm.conServer().backendPid();
         return test::signOnAt(fx_, "01", "pw", "早班") == SignOnResult::SignedOn;
     };
-    fx_.person.answers = {false};
-    if (!c.serverAnswersAgain)
-        fx_.log.expected = 2;  // the engine's text by the upload, the start-up's end
+    // The second cut is armed as the terminal sets out to check what reached the server.
+    bool armedAgain = false;
+    fx_.person.onWait = [&](const std::string& text) {
+        if (text != kLookUpWait || armedAgain)
+            return;
+        armedAgain = true;
+        if (c.then == ThenTheServer::CutsTheResend)
+            network.proxy.failOn(test::kWaitingBillDate, test::TcpProxy::Fault::Cut,
+                                 test::TcpProxy::Moment::BeforeForwarding);
+        if (c.then == ThenTheServer::CutsTheCheck)
+            network.proxy.failOn(test::kWaitingBillNo, test::TcpProxy::Fault::Cut,
+                                 test::TcpProxy::Moment::BeforeForwarding);
+    };
+    // Online the goods question (no); lost, the offline question (yes) and no download.
+    fx_.person.answers = {!answersAgain};
+    if (!answersAgain)
+        fx_.log.expected = 2;  // the engine's text by the upload, the start-up's step
 
-    EXPECT_EQ(start(), c.serverAnswersAgain);
+    ASSERT_TRUE(start());
 
     EXPECT_TRUE(network.proxy.fired());
     EXPECT_EQ(fx_.person.openWaits, 0);
-    if (c.serverAnswersAgain) {
+    EXPECT_TRUE(reg_.sale.bill.hasMaster()) << "the first bill is started";
+    if (answersAgain) {
         EXPECT_TRUE(fx_.person.messages.empty());
         EXPECT_EQ(fx_.state.NetMode, Online);
     } else {
-        ASSERT_EQ(fx_.person.messages.size(), 1u);
-        const std::string& text = fx_.person.messages[0].text;
-        EXPECT_EQ(text, "启动收银系统（上传单据）时发生错误。\n"
-                        "与服务器的连接中断，上传没有完成！未上传的单据仍保存在本机，下次上传时由服务器核对。");
+        EXPECT_EQ(fx_.person.messageTexts(),
+                  std::vector<std::string>{"启动收银系统（上传单据）时发生错误。\n"
+                                           "与服务器的连接中断，上传没有完成！未上传的单据仍保存在本机，下次上传时由服务器核对。"});
+        EXPECT_EQ(fx_.person.questions, std::vector<std::string>{kOfflineQuestion});
+        EXPECT_EQ(fx_.state.NetMode, Offline);
         EXPECT_EQ(fx_.log.entries.at(0).operation, "上传单据");
         EXPECT_EQ(fx_.log.entries.at(1).operation, "启动收银系统（上传单据）");
         EXPECT_EQ(waitingBillRows(fx_.dm.conClient()), 2) << "the bill waits for the next upload";
 
         network.proxy.acceptNewConnections();
         network.awaitSessionEnd(session);
+        fx_.person.onWait = nullptr;
         fx_.person.messages.clear();
         fx_.person.answers = {false};
         windows_.onSignOn = [this] { return test::signOnAt(fx_, "01", "pw", "早班") == SignOnResult::SignedOn; };
@@ -537,13 +576,179 @@ TEST_P(StartUpUploadCutTest, WaitingBillIsNeitherLostNorDoubled)
 }
 
 const UploadCutCase kUploadCuts[] = {
-    {"SaveLostServerBack", test::TcpProxy::Moment::BeforeForwarding, true},
-    {"AnswerLostServerBack", test::TcpProxy::Moment::AfterForwarding, true},
-    {"SaveLostServerGone", test::TcpProxy::Moment::BeforeForwarding, false},
-    {"AnswerLostServerGone", test::TcpProxy::Moment::AfterForwarding, false},
+    {"SaveLostServerBack", test::TcpProxy::Moment::BeforeForwarding, ThenTheServer::AnswersAgain},
+    {"AnswerLostServerBack", test::TcpProxy::Moment::AfterForwarding, ThenTheServer::AnswersAgain},
+    {"SaveLostServerGone", test::TcpProxy::Moment::BeforeForwarding, ThenTheServer::IsGone},
+    {"AnswerLostServerGone", test::TcpProxy::Moment::AfterForwarding, ThenTheServer::IsGone},
+    {"SaveLostTwice", test::TcpProxy::Moment::BeforeForwarding, ThenTheServer::CutsTheResend},
+    {"SaveLostThenTheCheckLost", test::TcpProxy::Moment::BeforeForwarding, ThenTheServer::CutsTheCheck},
+    {"AnswerLostThenTheCheckLost", test::TcpProxy::Moment::AfterForwarding, ThenTheServer::CutsTheCheck},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cuts, StartUpUploadCutTest, ::testing::ValuesIn(kUploadCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CounterCase {
+    const char* name;
+    bool localFileLost;                        // POS.mdb deleted before the start-up
+    std::optional<std::int64_t> localNext;     // a kept file's counter today: the next sequence
+    std::vector<std::string> serverSequences;  // this terminal's bills of today on the server
+    std::string firstSequence;                 // of the bill the start-up begins, and then saves
+};
+
+void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.name; }
+
+class StartUpCounterTest : public StartUpTest, public ::testing::WithParamInterface<CounterCase> {};
+
+// Online, the counter starts past what the server holds for this terminal and day, so a
+// lost, restored or copied local file does not make the next sale clash. Other
+// terminals' and other days' numbers do not count; a counter ahead stays ahead.
+TEST_P(StartUpCounterTest, NextSaleSavesWithoutAClash)
+{
+    const CounterCase& c = GetParam();
+    arrangeOnline();
+    fx_.settings.setOption("MachineId", "5");
+    fx_.office.accountSet().execute("update PosMachine set IsRegister=1");
+    const std::string prefix = todaysPrefix();
+    Database& server = fx_.office.accountSet();
+    std::vector<std::string> held;
+    for (const std::string& sequence : c.serverSequences)
+        held.push_back(prefix + sequence);
+    std::string yesterday = fx_.clock.now().addDays(-1).dateText();
+    std::erase(yesterday, '-');
+    held.push_back("07" + yesterday + "0077");
+    held.push_back("08" + prefix.substr(2) + "0050");
+    for (const std::string& billNo : held)
+        server.execute("insert into PosBill(BillNo,BillDate,StoreId,OperatorId,MachineId) values($1,$2,3,1,5)",
+                       {billNo, fx_.clock.now().text()});
+    if (c.localNext) {
+        ASSERT_TRUE(fx_.dm.openLocalDatabase());
+        fx_.dm.conClient().execute("insert into MaxBillNo(BillDate,MaxNo) values($1,$2)",
+                                   {fx_.clock.now().date().text(), *c.localNext});
+        fx_.dm.conClient().close();
+    }
+    if (c.localFileLost) {
+        ASSERT_EQ(std::remove(fx_.dm.localPath().c_str()), 0);
+        fx_.log.expected = 1;
+    }
+    fx_.person.answers = {false};
+
+    ASSERT_TRUE(start());
+    const std::string expected = prefix + c.firstSequence;
+    EXPECT_EQ(reg_.sale.bill.billNo().toString(), expected);
+    if (c.localFileLost) {
+        ASSERT_EQ(fx_.person.messages.size(), 1u);
+        EXPECT_EQ(fx_.person.messages[0].text, "本地数据文件不存在或是空的，已新建：" + fx_.dm.localPath()
+                                                   + "\r\n原来保存在本机、尚未上传的单据和挂单不在新文件中。");
+        EXPECT_EQ(fx_.log.entries.at(0).error, "本地数据文件不存在或是空的，已新建：" + fx_.dm.localPath());
+    } else {
+        EXPECT_TRUE(messages().empty());
+    }
+
+    fx_.person.messages.clear();
+    Bill& bill = reg_.sale.bill;
+    test::appendGoodsLine(bill, 9, 1, 3.5);
+    test::payInCash(bill, 3, 1, 3.5);
+    EXPECT_TRUE(SaveSale(fx_.payment(), reg_.sale).saved());
+    EXPECT_TRUE(fx_.person.messages.empty()) << fx_.person.messages[0].text;
+    EXPECT_EQ(server.query("select count(*) as n from PosDetail where BillNo=$1", {expected}).first("n").toInt(), 1);
+}
+
+const CounterCase kCounterCases[] = {
+    {"LostLocalFile", true, std::nullopt, {"0001", "0002", "0003"}, "0004"},
+    {"RestoredOlderCopy", false, 2, {"0001", "0002", "0003", "0004", "0005"}, "0006"},
+    {"SequenceComparedAsANumber", false, 1, {"9999", "10000"}, "10001"},
+    {"CounterAheadOfTheServerStays", false, 9, {"0001", "0002"}, "0009"},
+    {"NothingOnTheServer", false, 3, {}, "0003"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Counter, StartUpCounterTest, ::testing::ValuesIn(kCounterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUpTest, ASecondProgramOnTheTerminalDirectoryIsRefused)
+{
+    arrangeOnline();
+    TDM first(fx_.settings, fx_.person, fx_.clock, fx_.dm.localPath());
+    ASSERT_TRUE(first.lockTerminalDirectory());
+
+    EXPECT_FALSE(start());
+    EXPECT_EQ(fx_.person.messageTexts(), std::vector<std::string>{"收银程序已经在运行"});
+    EXPECT_TRUE(windows_.opened.empty());
+    EXPECT_FALSE(fx_.dm.conClient().isOpen()) << "the other program's local file is not touched";
+}
+
+// Ways a local file fails, each given to a file that holds a waiting bill.
+struct BadFileCase {
+    const char* name;
+    std::function<void(TDM& dm)> spoil;  // given the data module, its local file closed
+    const char* reason;  // how the reason the cashier reads begins
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
+class StartUpBadLocalFileTest : public StartUpTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+// The cashier is told why and which file, pos.log has it, and the file stays exactly as
+// it was for whoever repairs it: never written, never made anew.
+TEST_P(StartUpBadLocalFileTest, IsToldAndLeftAsItWas)
+{
+    const BadFileCase& c = GetParam();
+    arrangeOnline();
+    arrangeWaitingBill();
+    const std::string path = fx_.dm.localPath();
+    fx_.dm.conClient().close();
+    c.spoil(fx_.dm);
+    const std::string before = test::readFile(path);
+    fx_.log.expected = 1;
+
+    EXPECT_FALSE(start());
+
+    ASSERT_EQ(fx_.person.messages.size(), 1u);
+    const std::string& text = fx_.person.messages[0].text;
+    const std::string lead = std::string("不能与本地数据连接！\r\n原因：") + c.reason;
+    EXPECT_EQ(text.rfind(lead, 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with("\r\n文件：" + path)) << text;
+    EXPECT_EQ(fx_.person.messages[0].icon, MessageIcon::Error);
+    ASSERT_EQ(fx_.log.entries.size(), 1u);
+    EXPECT_EQ(fx_.log.entries[0].operation, "打开本地数据库");
+    EXPECT_EQ(fx_.log.entries[0].error.rfind(path + "：" + c.reason, 0), 0u) << fx_.log.entries[0].error;
+    EXPECT_TRUE(windows_.opened.empty()) << "found before the sign-on, not at the first sale";
+    EXPECT_EQ(test::readFile(path), before);
+}
+
+// Bytes in the middle of the page holding the waiting bills changed, as by a bad sector.
+void damageTheBillPage(TDM& dm)
+{
+    ASSERT_TRUE(dm.openLocalDatabase());
+    SqliteDatabase& local = dm.conClient();
+    const std::int64_t page =
+        local.query("select rootpage from sqlite_master where name='PosBill'").first("rootpage").toInt();
+    local.query("pragma wal_checkpoint(truncate)");
+    local.close();
+    std::string bytes = test::readFile(dm.localPath());
+    const std::size_t at = static_cast<std::size_t>(page - 1) * 4096 + 1000;
+    ASSERT_LT(at + 16, bytes.size());
+    for (std::size_t i = at; i < at + 16; ++i)
+        bytes[i] = static_cast<char>(~bytes[i]);
+    test::writeFile(dm.localPath(), bytes);
+}
+
+const BadFileCase kBadFiles[] = {
+    {"WrongKey",
+     [](TDM& dm) {
+         ASSERT_EQ(std::remove(dm.localPath().c_str()), 0);
+         SqliteDatabase other;
+         ASSERT_TRUE(other.open(dm.localPath(), "000000"));
+         other.execute("create table PosBill(BillNo text)");
+         other.execute("insert into PosBill(BillNo) values('07202403150001')");
+     },
+     "密钥不符，或者不是收银机的数据文件"},
+    {"NotADatabase", [](TDM& dm) { test::writeFile(dm.localPath(), std::string(8192, 'x')); },
+     "密钥不符，或者不是收银机的数据文件"},
+    {"DamagedBillPage", damageTheBillPage, "数据文件已损坏"},
+};
+
+INSTANTIATE_TEST_SUITE_P(LocalFile, StartUpBadLocalFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

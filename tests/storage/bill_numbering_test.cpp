@@ -1,6 +1,7 @@
 #include "storage/bill_numbering.h"
 
 #include "config/data_module.h"
+#include "support/back_office.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_person.h"
 #include "support/temp_dir.h"
@@ -151,6 +152,55 @@ TEST_P(BillNumberingTest, NumbersAndCounter)
 INSTANTIATE_TEST_SUITE_P(Counter, BillNumberingTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct CatchUpCase {
+    const char* name;
+    std::string machineCode;
+    std::optional<Counter> counter;           // none: MaxBillNo is empty
+    std::vector<std::string> onServer;        // bill numbers the server holds
+    std::string next;                          // the number peeked after the catch-up
+};
+
+void PrintTo(const CatchUpCase& c, std::ostream* os) { *os << c.name; }
+
+const CatchUpCase kCatchUps[] = {
+    {"EmptyCounterPassesTheServer", "07", std::nullopt, {"07202403150001", "07202403150002"}, "07202403150003"},
+    {"RewoundCounterPassesTheServer", "07", Counter{"2024-03-15 00:00:00", 2},
+     {"07202403150001", "07202403150002", "07202403150003"}, "07202403150004"},
+    {"SequencesCompareAsNumbers", "07", Counter{"2024-03-15 00:00:00", 1},
+     {"07202403159999", "072024031510000", "07202403150123"}, "072024031510001"},
+    {"CounterAheadStays", "07", Counter{"2024-03-15 00:00:00", 8}, {"07202403150005"}, "07202403150008"},
+    {"OtherTerminalsAndDaysDoNotCount", "07", Counter{"2024-03-15 00:00:00", 1},
+     {"08202403150040", "07202403140030", "07202403160020", "0720240315abcd"}, "07202403150001"},
+    // The counter's day, not the calendar's, after a day roll.
+    {"DayRolledCounterLooksAtItsOwnDay", "07", Counter{"2024-03-16 00:00:00", 1},
+     {"07202403150009", "07202403160004"}, "07202403160005"},
+    {"MachineCodeIsMatchedLiterally", "0_", Counter{"2024-03-15 00:00:00", 1},
+     {"0A202403150007", "0_202403150002"}, "0_202403150003"},
+};
+
+class BillCounterCatchUpTest : public ::testing::TestWithParam<CatchUpCase> {};
+
+TEST_P(BillCounterCatchUpTest, MovesPastTheServersHighestNumberOfTheCountersDay)
+{
+    const CatchUpCase& c = GetParam();
+    test::BackOffice office;
+    for (const std::string& billNo : c.onServer)
+        office.accountSet().execute("insert into PosBill(BillNo) values($1)", {billNo});
+    LocalFile local;
+    local.clock.set(day(2024, 3, 15));
+    if (c.counter)
+        local.db().execute("insert into MaxBillNo(BillDate,MaxNo) values($1,$2)",
+                           {c.counter->billDate, c.counter->maxNo});
+    BillNumbering numbering(local.db().statements<NumberingStatements>(), local.clock);
+
+    numbering.catchUpWith(office.accountSet().statements<NumberingStatements>(), c.machineCode);
+
+    EXPECT_EQ(numbering.peek(c.machineCode), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, BillCounterCatchUpTest, ::testing::ValuesIn(kCatchUps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BillNumberingErrors, DatabaseErrorsReachTheCaller)
 {
     LocalFile local;
@@ -163,6 +213,24 @@ TEST(BillNumberingErrors, DatabaseErrorsReachTheCaller)
     };
     for (const auto& call : calls)
         EXPECT_THROW(call(), DbError);
+}
+
+// The counter's read and move are one: a take that cannot consume leaves no half-moved
+// counter behind (here the new day's restart without the consumption).
+TEST(BillNumberingErrors, FailedTakeLeavesTheCounterAsItWas)
+{
+    LocalFile local;
+    local.db().execute("insert into MaxBillNo(BillDate,MaxNo) values('2024-03-14 00:00:00',37)");
+    local.db().execute("create trigger full_disk before update of MaxNo on MaxBillNo when new.MaxNo > 1 "
+                       "begin select raise(abort, 'disk full'); end");
+    local.clock.set(day(2024, 3, 15));
+    BillNumbering numbering(local.db().statements<NumberingStatements>(), local.clock);
+
+    EXPECT_THROW(numbering.take("07"), BillNumberError);
+
+    RowSet counter = local.db().query("select BillDate, MaxNo from MaxBillNo");
+    EXPECT_EQ(counter.first("BillDate").toString(), "2024-03-14 00:00:00");
+    EXPECT_EQ(counter.first("MaxNo").toInt(), 37);
 }
 
 }  // namespace

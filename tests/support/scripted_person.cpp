@@ -70,6 +70,8 @@ std::optional<Credentials> ScriptedPerson::supervisor(OperatorRight right)
 std::unique_ptr<WaitIndicator> ScriptedPerson::pleaseWait(const std::string& text)
 {
     waits.push_back(text);
+    if (onWait)
+        onWait(text);
     return std::make_unique<CountedWait>(openWaits);
 }
 

@@ -3,6 +3,7 @@
 #include "base/person.h"
 
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     std::vector<std::string> questions;
     std::vector<std::string> waits;  // please-wait texts, in order
     int openWaits = 0;               // please-wait windows still open
+    // Called as a please-wait window opens: a test's hook into the moment, e.g. to make
+    // the network fail again once the terminal sets out to check what reached the server.
+    std::function<void(const std::string&)> onWait;
 
     std::deque<bool> answers;
     std::deque<std::string> inputs;
