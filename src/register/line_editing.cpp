@@ -104,6 +104,7 @@ void LineEntry::discountEnter()
     } else {
         ApplyBillDiscount(reg_.sale.bill, discount, t_.state.Digit);
         reg_.sale.DiscountState = BillDiscountState::WholeBill;
+        reg_.sale.WholeBillRate = discount;
     }
     refreshTotals();
     view_.showLines();

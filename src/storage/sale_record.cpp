@@ -167,6 +167,7 @@ std::string encodeSale(const Sale& sale)
     for (double d : {sale.totals.TotalQty, sale.totals.DisAmount, sale.totals.NoPointAmount})
         out.number(d);
     out.integer(static_cast<int>(sale.DiscountState));
+    out.number(sale.WholeBillRate);
     out.integer(sale.NextOrderId);
     for (double d : {sale.previous.RealAmount, sale.previous.ClientAmount, sale.previous.ChangeAmount})
         out.number(d);
@@ -198,6 +199,7 @@ Sale decodeSale(const std::string& text, const Bill& shape)
     for (double* d : {&sale.totals.TotalQty, &sale.totals.DisAmount, &sale.totals.NoPointAmount})
         *d = in.number();
     sale.DiscountState = static_cast<BillDiscountState>(in.integer());
+    sale.WholeBillRate = in.number();
     sale.NextOrderId = static_cast<int>(in.integer());
     for (double* d : {&sale.previous.RealAmount, &sale.previous.ClientAmount, &sale.previous.ChangeAmount})
         *d = in.number();

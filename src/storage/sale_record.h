@@ -8,8 +8,9 @@
 namespace pos {
 
 // The sale in progress as one text the journal keeps: its bill's master and lines by
-// column name, the cursor, the member card, the salesman, the totals, the discount state,
-// the next line number and the previous sale's amounts. Numbers keep every bit.
+// column name, the cursor, the member card, the salesman, the totals, the discount state
+// and its whole-bill rate, the next line number and the previous sale's amounts.
+// Numbers keep every bit.
 std::string encodeSale(const Sale& sale);
 // A bill alone (master and lines) in the same form.
 std::string encodeBill(const Bill& bill);

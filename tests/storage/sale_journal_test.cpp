@@ -35,6 +35,7 @@ public:
         sale.ExeManName = "李四";
         sale.totals = {2.1, 1.5, 0.33};
         sale.DiscountState = BillDiscountState::WholeBill;
+        sale.WholeBillRate = 92.5;
         sale.NextOrderId = 8;
         sale.previous = {10.5, 20, 9.5};
     }
@@ -75,6 +76,7 @@ TEST_F(SaleJournalTest, TheSaleComesBackWholeAsKept)
     EXPECT_EQ(back.totals.DisAmount, 1.5);
     EXPECT_EQ(back.totals.NoPointAmount, 0.33);
     EXPECT_EQ(back.DiscountState, BillDiscountState::WholeBill);
+    EXPECT_EQ(back.WholeBillRate, 92.5);
     EXPECT_EQ(back.NextOrderId, 8);
     EXPECT_EQ(back.previous.ChangeAmount, 9.5);
     EXPECT_FALSE(kept->sending);
