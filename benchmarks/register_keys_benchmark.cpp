@@ -4,6 +4,8 @@
 // the totals), the "没有找到该商品！" box, or the pick list of goods (answered after that
 // frame, outside the time). Both working modes, every lookup kind, on an empty bill,
 // beside the floor of the lookup's own statements straight through libpq or SQLCipher.
+// The time holds the write of the sale into the local file's journal (committed with
+// its full sync) that comes before the line is painted.
 //
 //     bench_register_keys [--csv FILE] [goods]      (default 1000000; the test cluster as for the tests)
 //

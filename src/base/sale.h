@@ -71,6 +71,7 @@ struct Sale {
     std::string ExeManName;
     BillTotals totals;
     BillDiscountState DiscountState = BillDiscountState::None;
+    double WholeBillRate = 100;  // the discount every goods input gets while DiscountState is WholeBill
     int NextOrderId = 1;  // OrderId of the next new line; advanced by the goods lookup and recall
     PreviousBill previous;
 

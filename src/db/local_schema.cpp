@@ -71,9 +71,17 @@ void hashMemberCardPasswords(SqliteDatabase& local)
     hashStoredPasswords(local, "B_VIPCards", "CardNo", kCardPasswordHashIterations);
 }
 
+// Version 6: the journal of the sale in progress, one row, so a crash or a power cut
+// loses no scanned line.
+void addSaleJournal(SqliteDatabase& local)
+{
+    local.executeScript("create table if not exists SaleJournal (Id INTEGER PRIMARY KEY CHECK (Id = 1), "
+                        "Sale TEXT NOT NULL, Sending TEXT);");
+}
+
 // Append new migrations; never change one that has shipped.
-constexpr Migration kMigrations[] = {createTables, allowRepeatedOperatorCodes, hashOperatorPasswords,
-                                     keepOperatorRowVersions, hashMemberCardPasswords};
+constexpr Migration kMigrations[] = {createTables,           allowRepeatedOperatorCodes, hashOperatorPasswords,
+                                     keepOperatorRowVersions, hashMemberCardPasswords,   addSaleJournal};
 
 // The tables a damaged page must not hide in until a sale reaches it.
 constexpr const char* kBillTables[] = {"PosBill", "PosDetail", "hPosBill", "hPosDetail", "MaxBillNo"};

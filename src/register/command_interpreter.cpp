@@ -203,6 +203,7 @@ void CommandInterpreter::applyMemberDiscount()
         return;
     view_.setText(EditBox::Discount, generalNumber(member.VIPDiscount));
     reg_.sale.DiscountState = BillDiscountState::WholeBill;
+    reg_.sale.WholeBillRate = member.VIPDiscount;
 }
 
 void CommandInterpreter::checkout()

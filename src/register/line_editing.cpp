@@ -3,11 +3,13 @@
 #include "access/rights.h"
 #include "register/terminal_rights.h"
 #include "base/number_format.h"
+#include "base/pos_error.h"
 #include "base/trim.h"
 #include "pricing/bill_arithmetic.h"
 #include "pricing/price_determination.h"
 #include "config/terminal.h"
 #include "config/working_mode_clock.h"
+#include "storage/sale_journal.h"
 
 namespace pos {
 namespace {
@@ -99,12 +101,13 @@ void LineEntry::discountEnter()
         return;
     if (reg_.discountTarget == DiscountTarget::NextLine) {
         reg_.sale.DiscountState = BillDiscountState::LineDiscount;
-        return;
+    } else {
+        ApplyBillDiscount(reg_.sale.bill, discount, t_.state.Digit);
+        reg_.sale.DiscountState = BillDiscountState::WholeBill;
+        reg_.sale.WholeBillRate = discount;
     }
-    ApplyBillDiscount(reg_.sale.bill, discount, t_.state.Digit);
     refreshTotals();
     view_.showLines();
-    reg_.sale.DiscountState = BillDiscountState::WholeBill;
 }
 
 void LineEntry::startGridEditing(LineField field)
@@ -154,6 +157,7 @@ bool LineEntry::changeLine(std::size_t line, LineField field, const std::string&
     if (field == LineField::Quantity)
         return changeQuantity(line, value);
     changeLineValue(reg_.sale.bill, line, field, value, t_.state.Digit);
+    keepSale();
     return true;
 }
 
@@ -164,6 +168,7 @@ bool LineEntry::changeQuantity(std::size_t line, double quantity)
     if (!ChangePromotionalQuantity(pricing, reg_.sale.bill, line, quantity))
         return false;
     changeLineValue(reg_.sale.bill, line, LineField::Quantity, quantity, t_.state.Digit);
+    keepSale();
     return true;
 }
 
@@ -171,6 +176,7 @@ void LineEntry::deleteCurrentLine()
 {
     if (reg_.sale.bill.currentLine < reg_.sale.bill.detail.size()) {
         deleteLine(reg_.sale.bill, reg_.sale.bill.currentLine);
+        keepSale();
         view_.showLines();
     }
 }
@@ -184,6 +190,21 @@ void LineEntry::endGridEditing()
     view_.focusBox(EditBox::Input);
 }
 
-void LineEntry::refreshTotals() { view_.showTotals(RefreshTotals(t_.state, reg_.sale)); }
+void LineEntry::refreshTotals()
+{
+    const TotalsShown totals = RefreshTotals(t_.state, reg_.sale);
+    keepSale();
+    view_.showTotals(totals);
+}
+
+void LineEntry::keepSale()
+{
+    try {
+        pos::keepSale(t_.dm.conClient().statements<SaleJournalStatements>(), reg_.sale);
+    } catch (const DbError& error) {
+        throw PosError(std::string("本机不能记下正在销售的单据，断电或死机会丢失此单：") + error.what(),
+                       "记录正在销售的单据");
+    }
+}
 
 }  // namespace pos

@@ -48,10 +48,15 @@ public:
     // Tab on the quantity column, the only way out of the grid.
     void endGridEditing();
 
-    // The bill's totals recomputed and shown.
+    // The bill's totals recomputed, the sale written to the local file's journal, and
+    // the totals shown. Every change of the sale passes here (after each command and
+    // goods input) or through the grid edits, which keep the sale themselves, before the
+    // screen shows it.
     void refreshTotals();
 
 private:
+    // The sale into the journal; a local file that fails is raised for the error handler.
+    void keepSale();
     void backToInput();
     void refuseBox(const char* text, MessageIcon icon, EditBox box, const char* safeValue);
 

@@ -6,6 +6,7 @@
 #include "register/error_handler.h"
 #include "register/new_bill.h"
 #include "register/register_statements.h"
+#include "register/sale_resumption.h"
 #include "register/server_options.h"
 #include "register/store_lookup.h"
 #include "config/terminal.h"
@@ -228,9 +229,11 @@ private:
         return true;
     }
 
+    // A sale the last run did not finish comes back in place of an empty first bill.
     bool startFirstBill()
     {
         startNewBill(t_, reg_.sale);
+        ResumeSale(t_, reg_.sale);
         return true;
     }
 

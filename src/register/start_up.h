@@ -13,8 +13,9 @@ struct Terminal;
 // the sign-on, the selling store, in online mode the back office's options, the amount
 // settings, the upload of waiting bills (online, before the download writes the local
 // file), the master data (online), the terminal's number, the counter caught up with
-// the server (online), and the first bill. Every failure shows its message (where it
-// has one) and returns false; the program then ends.
+// the server (online), and the first bill, or the sale in progress the last run left in
+// the journal. Every failure shows its message (where it has one) and returns false;
+// the program then ends.
 bool StartUp(Terminal& t, StartupWindows& windows, RegisterState& reg);
 
 }  // namespace pos

@@ -13,6 +13,7 @@
 #include "storage/download_statements.h"
 #include "storage/held_bill_statements.h"
 #include "storage/numbering_statements.h"
+#include "storage/sale_journal.h"
 #include "storage/sale_statements.h"
 #include "storage/upload_statements.h"
 
@@ -38,8 +39,8 @@ void prepareServerStatements(Database& accountSet)
 void prepareLocalStatements(Database& local)
 {
     prepareAll<AccessStatements, PricingStatements, SaleStatements, NumberingStatements, UploadStatements,
-               RegisterStatements, HeldBillStatements, PaymentStatements, TakingsStatements,
-               MemberTotalsStatements, BillBrowserStatements,
+               RegisterStatements, HeldBillStatements, SaleJournalStatements, PaymentStatements,
+               TakingsStatements, MemberTotalsStatements, BillBrowserStatements,
                StockQueryStatements, MemberStatements>(local);
 }
 

@@ -5,6 +5,7 @@
 #include "pricing/bill_arithmetic.h"
 #include "storage/bill_numbering.h"
 #include "storage/coupon_list.h"
+#include "storage/sale_journal.h"
 #include "storage/upload_statements.h"
 
 #include <map>
@@ -52,12 +53,25 @@ bool storedValueHasCard(Person& person, const Bill& bill)
     return false;
 }
 
+// The completed sale goes into the local file and out of the journal of the sale in
+// progress together: a crash can neither lose it nor leave it to be charged again.
 void saveLocally(SaleStatements& local, const Bill& bill)
 {
     Transaction transaction(local.database());
     local.billCopy(bill.master.columns()).insertAll(bill.master);
     local.lineCopy(bill.detail.columns()).insertAll(bill.detail);
+    clearJournal(local.database().statements<SaleJournalStatements>());
     transaction.commit();
+}
+
+// Once the server holds the sale it is no longer in progress. A journal that cannot be
+// cleared still names the bill as sent, so the next start finds it saved.
+void forgetSavedSale(SaleStatements& local)
+{
+    try {
+        clearJournal(local.database().statements<SaleJournalStatements>());
+    } catch (const DbError&) {
+    }
 }
 
 PgDatabase& serverConnection(SaleStatements& server)
@@ -327,6 +341,9 @@ SaveOutcome SaveBill(SaleStatements& sql, SaleStatements& local, BillNumbering& 
             writeNumber(bill, doubt->billNo);
         else if (!keepNumber)
             writeNumber(bill, numbering.take(state.MachineCode));
+        // From here the server may come to hold the sale: a restart asks it first.
+        if (state.NetMode == Online && !keepNumber && !doubt)
+            recordSending(local.database().statements<SaleJournalStatements>(), bill);
         if (state.NetMode != Online) {
             if (doubt)
                 return keepForUpload(sql, person, bill, doubt->serverSession);
@@ -365,6 +382,8 @@ SaveOutcome SaveBill(SaleStatements& sql, SaleStatements& local, BillNumbering& 
                 }
             }
         }
+        if (!keepNumber)
+            forgetSavedSale(local);
         // Only a stored bill raises the member's points, so a failed try cannot count twice.
         return SaveOutcome(BillSavedOnServer, hasCard(bill) ? points : 0);
     } catch (const TenderRefused& refusal) {

@@ -2,6 +2,7 @@
 
 #include "base/number_format.h"
 #include "pricing/auto_discount.h"
+#include "storage/sale_journal.h"
 
 #include <fmt/format.h>
 
@@ -89,6 +90,8 @@ bool HoldBill(HeldBillStatements& local, Person& person, const Bill& bill)
             line[lineBillNo] = number;
             lines.insert(line);
         }
+        // Held, the sale is no longer in progress: a restart must not bring it back as well.
+        clearJournal(local.database().statements<SaleJournalStatements>());
         transaction.commit();
         return true;
     } catch (const DbError&) {
@@ -106,29 +109,31 @@ void RecallBill(HeldBillStatements& local, PricingStatements& pricing, BillNumbe
     if (!held)
         return;
     const RowSet lines = local.heldLines.query({holdNo});
-    // Everything that may fail is read before the bill changes.
-    const std::string billNo = numbering.peek(machineCode);
-    const std::string billDate = modeClock.now().text();
-    CurrentMember card = sale.member;
-    restoreMember(pricing, *held, card);
-    sale.member = card;
-    Bill& bill = sale.bill;
-    bill.billNo() = billNo;
-    bill.billDate() = billDate;
+    Sale recalled = sale;
+    restoreMember(pricing, *held, recalled.member);
+    Bill& bill = recalled.bill;
+    bill.billNo() = numbering.peek(machineCode);
+    bill.billDate() = modeClock.now().text();
     bill.exeManId() = held->exeManId;
     bill.insiderCode() = held->insiderCode;
-    sale.ExeManCode = held->exeManCode;
-    sale.ExeManName = held->exeManName;
+    recalled.ExeManCode = held->exeManCode;
+    recalled.ExeManName = held->exeManName;
     restoreLines(lines, bill);
-    sale.NextOrderId = static_cast<int>(bill.detail.size()) + 1;
+    recalled.NextOrderId = static_cast<int>(bill.detail.size()) + 1;
+    // The held copy becomes the sale in progress in one step: a crash leaves it in one
+    // place or the other, never in both nor in none.
+    SaleJournalStatements& journal = local.database().statements<SaleJournalStatements>();
     try {
         Transaction transaction(local.database());
         local.deleteBill.execute({holdNo});
         local.deleteLines.execute({holdNo});
+        keepSale(journal, recalled);
         transaction.commit();
     } catch (const DbError&) {
-        // The held copy stays and can be recalled again.
+        journal.kept.reset();  // what keepSale wrote was rolled back
+        throw;
     }
+    sale = std::move(recalled);
 }
 
 void ClearHeldBills(HeldBillStatements& local)

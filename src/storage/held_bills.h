@@ -13,7 +13,8 @@
 namespace pos {
 
 // Parks the bill in the local file under the next hold number ("0001" when none is
-// held, else the largest plus one), master and lines in one transaction. The bill in
+// held, else the largest plus one), master and lines in one transaction that also
+// clears the journal of the sale in progress. The bill in
 // memory is left as it was. A check that fails, a full range of hold numbers or a
 // database error is shown and returns false with nothing stored.
 bool HoldBill(HeldBillStatements& local, Person& person, const Bill& bill);
@@ -27,8 +28,10 @@ RowSet HeldBillNumbers(HeldBillStatements& local);
 // the member card, which come back with the member card record and the salesperson's
 // code and name. The lines come back as they were held, numbered from 1, and
 // NextOrderId follows them.
-// The held copy is then deleted; when that fails it stays to be recalled again. A hold
-// number no longer held changes nothing.
+// The held copy is deleted and the sale written to the journal of the sale in progress
+// in one local transaction; when that fails, the held copy stays to be recalled again,
+// the sale is left as it was and the DbError is raised. A hold number no longer held
+// changes nothing.
 void RecallBill(HeldBillStatements& local, PricingStatements& pricing, BillNumbering& numbering,
                 const Clock& modeClock, const std::string& holdNo, const std::string& machineCode, Sale& sale);
 

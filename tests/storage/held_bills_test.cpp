@@ -1,6 +1,7 @@
 #include "storage/held_bills.h"
 
 #include "config/data_module.h"
+#include "storage/sale_journal.h"
 #include "support/fixed_clock.h"
 #include "support/goods_line.h"
 #include "support/member_cards.h"
@@ -40,6 +41,8 @@ public:
 
     Database& local() { return dm.conClient(); }
     HeldBillStatements& held() { return local().statements<HeldBillStatements>(); }
+    SaleJournalStatements& journal() { return local().statements<SaleJournalStatements>(); }
+    std::optional<JournaledSale> journaled() { return readJournal(journal(), Bill::open(local())); }
 
     void addCard(const char* no, const char* holder, const char* type, const char* discountType, double discount,
                  double total, Value used)
@@ -186,11 +189,27 @@ INSTANTIATE_TEST_SUITE_P(
                                 "此单是否已保存到服务器尚未确认，不能挂单！请再次结算以核对。", "错误"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The held copy replaces the sale in progress in the journal: a restart brings back
+// neither both nor none.
+TEST_F(HeldBillsTest, AHoldTakesTheSaleOutOfTheJournal)
+{
+    test::appendGoodsLine(bill, 104, 1, 1);
+    keepSale(journal(), sale);
+    bill.detail.clear();
+    ASSERT_TRUE(holdThreeLines());
+    EXPECT_FALSE(journaled());
+}
+
 TEST_F(HeldBillsTest, ADatabaseErrorRollsTheWholeHoldBack)
 {
     local().execute("create trigger refuse_line before insert on hPosDetail when new.OrderId = 9 "
                     "begin select raise(abort, 'disk full'); end");
+    test::appendGoodsLine(bill, 104, 1, 1);
+    keepSale(journal(), sale);
+    bill.detail.clear();
     EXPECT_FALSE(holdThreeLines());
+    ASSERT_TRUE(journaled()) << "the sale in progress stays where it was";
+    EXPECT_EQ(journaled()->sale.bill.detail.size(), 1u);
     ASSERT_EQ(person.messages.size(), 1u);
     EXPECT_EQ(person.messages[0].text, "挂单操作挫败！");
     EXPECT_EQ(person.messages[0].title, "提示");
@@ -239,6 +258,13 @@ TEST_P(RecallCards, TheBillComesBackWithItsCardSalespersonAndLinesNumberedFromOn
     EXPECT_DOUBLE_EQ(bill.line(2).amount().toDouble(), 30);
     EXPECT_EQ(nextOrderId, 4);
     EXPECT_EQ(count("hPosBill") + count("hPosDetail"), 0);
+    // Moved, not copied: the sale in progress is in the journal as recalled.
+    const std::optional<JournaledSale> kept = journaled();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->sale.bill.detail.size(), 3u);
+    EXPECT_EQ(kept->sale.member.VIPCardNo, c.card);
+    EXPECT_EQ(kept->sale.ExeManName, "李四");
+    EXPECT_EQ(kept->sale.NextOrderId, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldBills, RecallCards,
@@ -271,15 +297,29 @@ TEST_F(HeldBillsTest, ANumberNoLongerHeldChangesNothing)
     EXPECT_EQ(holdNumbers(), std::vector<std::string>{"0001"});
 }
 
-TEST_F(HeldBillsTest, AHeldCopyThatCannotBeDeletedStaysToBeRecalledAgain)
+// A recall that fails at any step leaves the held copy to be recalled again and the sale
+// as it was: the bill is never both held and in progress, nor neither.
+TEST_F(HeldBillsTest, ARecallThatFailsLeavesTheHeldCopyInPlace)
 {
-    ASSERT_TRUE(holdThreeLines());
-    local().execute("create trigger keep_lines before delete on hPosDetail "
-                    "begin select raise(abort, 'locked'); end");
-    recall("0001");
-    EXPECT_EQ(bill.detail.size(), 3u);
-    EXPECT_EQ(holdNumbers(), std::vector<std::string>{"0001"});
-    EXPECT_EQ(count("hPosDetail"), 3);
+    // The held lines cannot be deleted; the journal cannot be written.
+    for (const std::string fault : {"delete on hPosDetail", "insert on SaleJournal"}) {
+        SCOPED_TRACE(fault);
+        startBill();
+        ASSERT_TRUE(holdThreeLines());
+        local().execute("create trigger refuse before " + fault + " begin select raise(abort, 'disk full'); end");
+        startBill();
+        BillNumbering numbering(local().statements<NumberingStatements>(), clock);
+        EXPECT_THROW(RecallBill(held(), local().statements<PricingStatements>(), numbering, clock, "0001",
+                                state.MachineCode, sale),
+                     DbError);
+        EXPECT_TRUE(bill.detail.empty());
+        EXPECT_EQ(nextOrderId, 1);
+        EXPECT_EQ(holdNumbers(), std::vector<std::string>{"0001"});
+        EXPECT_EQ(count("hPosDetail"), 3);
+        EXPECT_FALSE(journaled());
+        local().execute("drop trigger refuse");
+        ClearHeldBills(held());
+    }
 }
 
 // Once the hold returns the bill is committed to the file: a process that holds it and

@@ -2,6 +2,7 @@
 
 #include "access/ui/frm_change_pass.h"
 #include "access/ui/frm_lock_machine.h"
+#include "base/number_format.h"
 #include "config/terminal.h"
 #include "config/working_mode_clock.h"
 #include "members/ui/frm_insider.h"
@@ -293,8 +294,11 @@ void TfrmMain::showEvent(QShowEvent* event)
         return;  // shown again after being minimised, not opened
     reg_.FocusToInput = true;
     edtInput_->setFocus();
-    // The start-up began the first sale; its entry boxes start empty of discount and quantity.
-    edtDiscount_->setText(QStringLiteral("100"));
+    // The start-up began the first sale, or restored one: its entry boxes start at its
+    // whole-bill discount, if any, and a quantity of 1.
+    const Sale& sale = reg_.sale;
+    edtDiscount_->setText(
+        q(sale.DiscountState == BillDiscountState::WholeBill ? generalNumber(sale.WholeBillRate) : "100"));
     edtQuantity_->setText(QStringLiteral("1"));
 
     setWindowCaption(*this, q(t_.settings.option("WindowTitle")));
