@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 namespace pos::test {
@@ -79,10 +80,15 @@ void TcpProxy::failNow(Fault fault)
         pending_ = fault;
     }
     // The next statement of the test must meet the fault.
+    awaitRelay([this] { return !pending_; });
+}
+
+void TcpProxy::awaitRelay(const std::function<bool()>& takenUp)
+{
     for (;;) {
         {
             std::lock_guard lock(mutex_);
-            if (!pending_)
+            if (takenUp())
                 return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -107,14 +113,7 @@ void TcpProxy::heal()
         std::lock_guard lock(mutex_);
         healing_ = true;
     }
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (!healing_)
-                return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    awaitRelay([this] { return !healing_; });
 }
 
 void TcpProxy::run()

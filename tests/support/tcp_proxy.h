@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -76,6 +77,8 @@ private:
     };
 
     void run();
+    // Waits until the relay thread has taken up what the test asked (under the lock).
+    void awaitRelay(const std::function<bool()>& takenUp);
     void accept();
     // False when the pair is to be closed.
     bool relay(Pair& pair, bool toServer);
