@@ -30,4 +30,11 @@ void CampaignShop::clearFault()
     state.NetMode = Online;
 }
 
+void CampaignShop::reconnect()
+{
+    office.accountSet().reopen();
+    office.registry().reopen();
+    clearFault();
+}
+
 }  // namespace pos::test

@@ -18,6 +18,8 @@ public:
 
     // The fault is over: the proxy relays again and the server connection is new.
     void clearFault();
+    // After the server restarted: every connection of the shop is new.
+    void reconnect();
     // A step that took longer than any time-out allows.
     bool overran(std::chrono::steady_clock::duration took) const { return took > std::chrono::seconds(20); }
 

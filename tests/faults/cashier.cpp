@@ -64,7 +64,8 @@ ToldSale Cashier::settle(Bill& bill, int result)
     for (int tries = 0; !toldSaved(result) && tries < 3; ++tries) {
         result = checkout(bill);
         if (!toldSaved(result) && !person_.messages.empty())
-            std::cout << "  sale " << lastSale << " not saved (" << result << "): " << person_.messages.back().text
+            std::cout << "  sale " << lastSale << " not saved as " << bill.billNo().toString() << " (" << result
+                      << "): " << person_.messages.back().text
                       << "\n";
         stuck = stuck || !toldSaved(result);
     }

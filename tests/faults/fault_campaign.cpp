@@ -27,7 +27,8 @@ std::string momentName(Moment m) { return m == Moment::BeforeForwarding ? "befor
 class Campaign {
 public:
     explicit Campaign(const Options& options)
-        : options_(options), shop_(options.seed), prefix_("seed " + std::to_string(options.seed) + ", ")
+        : options_(options), shop_(options.seed), deletedShop_(options.seed + 1), olderShop_(options.seed + 2),
+          prefix_("seed " + std::to_string(options.seed) + ", ")
     {
     }
 
@@ -49,6 +50,15 @@ public:
                            secondCut_,
                            at + "cuts after statement " + std::to_string(n) + " and before " + std::to_string(second)
                                + " of the upload");
+        }
+        const std::pair<const char*, RegisterStep> steps[] = {{"new bill", startTheNextBill},
+                                                              {"download", downloadMasterData}};
+        for (const auto& [name, step] : steps) {
+            const int statements = wanted(cutStep_) ? statementsOf(shop_, step) : 0;
+            for (int n = 1; wanted(cutStep_) && n <= statements; ++n)
+                for (Moment m : {Moment::BeforeForwarding, Moment::AfterForwarding})
+                    faultTheStep(shop_, step, {{n, Fault::Cut, m}}, cutStep_,
+                                 at + "cut " + momentName(m) + " statement " + std::to_string(n) + " of the " + name);
         }
         const int holes = !wanted(blackHole_) ? 0 : options_.full ? 4 : 1;
         for (int i = 0; i < holes; ++i) {
@@ -72,16 +82,19 @@ public:
             if (wanted(diskFull_))
                 fillTheDisk(shop_, duringUpload, diskFull_,
                         at + "disk full during the " + (duringUpload ? "upload" : "offline save"));
-        const int kills = options_.full ? 24 : 4;
-        for (int i = 0; i < kills; ++i) {
-            const int after = 20 + static_cast<int>(shop_.cashier.rng() % 400);
-            const LocalFileLoss loss = i % 4 == 1 ? LocalFileLoss::Deleted
-                                       : i % 4 == 3 ? LocalFileLoss::OlderCopy
-                                                    : LocalFileLoss::None;
-            FaultTally& tally = loss == LocalFileLoss::Deleted ? deleted_ : loss == LocalFileLoss::OlderCopy ? older_ : kill_;
-            if (!wanted(tally))
-                continue;
-            killTheTerminal(shop_, after, loss, tally, at + "killed after " + std::to_string(after) + " ms");
+        // A lost local file leaves its mark on the counter for good: each loss has a shop of its own.
+        const int kills = options_.full ? 8 : 2;
+        const std::pair<LocalFileLoss, FaultTally*> losses[] = {
+            {LocalFileLoss::None, &kill_}, {LocalFileLoss::Deleted, &deleted_}, {LocalFileLoss::OlderCopy, &older_}};
+        for (const auto& [loss, tally] : losses) {
+            CampaignShop& shop = loss == LocalFileLoss::None      ? shop_
+                                 : loss == LocalFileLoss::Deleted ? deletedShop_
+                                                                  : olderShop_;
+            shop.reconnect();  // the server may have restarted since
+            for (int i = 0; wanted(*tally) && i < kills; ++i) {
+                const int after = 20 + static_cast<int>(shop.cashier.rng() % 400);
+                killTheTerminal(shop, after, loss, *tally, at + tally->kind + " after " + std::to_string(after) + " ms");
+            }
         }
     }
 
@@ -93,7 +106,7 @@ public:
                   << uploadStatements_ << "\n";
         for (int r = 1; r == 1 || (options_.full && total() < 500 && total() > 0); ++r)
             round(r);
-        return report({cutSave_, cutUpload_, secondCut_, blackHole_, restart_, diskFull_, kill_, deleted_, older_},
+        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, diskFull_, kill_, deleted_, older_},
                       std::cout)
                    ? 0
                    : 1;
@@ -108,7 +121,7 @@ private:
     int total() const
     {
         int n = 0;
-        for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &blackHole_, &restart_, &diskFull_, &kill_,
+        for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &diskFull_, &kill_,
                                     &deleted_, &older_})
             n += t->injections;
         return n;
@@ -116,12 +129,15 @@ private:
 
     Options options_;
     CampaignShop shop_;
+    CampaignShop deletedShop_;
+    CampaignShop olderShop_;
     std::string prefix_;
     int saveStatements_ = 0;
     int uploadStatements_ = 0;
     FaultTally cutSave_{"connection cut at a statement of the save"};
     FaultTally cutUpload_{"connection cut at a statement of the upload"};
     FaultTally secondCut_{"second cut within one upload"};
+    FaultTally cutStep_{"connection cut at a statement of a new bill or the download"};
     FaultTally blackHole_{"stalled connection (black hole)"};
     FaultTally restart_{"server restarted -m immediate"};
     FaultTally diskFull_{"local file's disk full"};

@@ -1,6 +1,9 @@
 #include "faults/injections.h"
 
 #include "base/database.h"
+#include "register/new_bill.h"
+#include "storage/master_data_download.h"
+#include "support/signed_on_terminal.h"
 
 #include <sys/resource.h>
 
@@ -75,6 +78,43 @@ int statementsOfAnUpload(CampaignShop& shop)
     return shop.network.proxy.statementsSent() - before;
 }
 
+void startTheNextBill(CampaignShop& shop)
+{
+    shop.sale.bill = Bill::open(shop.local());
+    startNewBill(shop.terminal, shop.sale);
+}
+
+void downloadMasterData(CampaignShop& shop)
+{
+    pos::downloadMasterData(shop.dm.conServer().statements<DownloadStatements>(), shop.local(), shop.person,
+                            kStoreId, true);
+}
+
+int statementsOf(CampaignShop& shop, const RegisterStep& step)
+{
+    const int before = shop.network.proxy.statementsSent();
+    step(shop);
+    return shop.network.proxy.statementsSent() - before;
+}
+
+void faultTheStep(CampaignShop& shop, const RegisterStep& step, const std::vector<StatementFault>& faults,
+                  FaultTally& tally, const std::string& where)
+{
+    const int fired = shop.network.proxy.firings();
+    arm(shop.network.proxy, faults);
+    const auto start = Clock::now();
+    try {
+        step(shop);
+    } catch (const DbError& e) {
+        std::cout << "  the step ended: " << e.what() << "\n";
+    }
+    const auto took = Clock::now() - start;
+    const bool counted = shop.network.proxy.firings() > fired;
+    Bill b = shop.cashier.nextSale();
+    settleAndJudge(shop, {}, &b, BillNotSaved, counted, took, tally,
+                   where + " sale " + std::to_string(shop.cashier.lastSale));
+}
+
 void faultTheSave(CampaignShop& shop, const std::vector<StatementFault>& faults, FaultTally& tally,
                   const std::string& where)
 {
@@ -123,8 +163,7 @@ void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool du
         shop.cashier.upload();
     const auto took = Clock::now() - start;
     restart.join();
-    shop.office.accountSet().reopen();
-    shop.office.registry().reopen();
+    shop.reconnect();
     settleAndJudge(shop, told, sale ? &*sale : nullptr, result, true, took, tally,
                    where + " sale " + std::to_string(shop.cashier.lastSale));
 }

@@ -3,6 +3,7 @@
 #include "faults/campaign_shop.h"
 #include "support/tcp_proxy.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,23 @@ struct StatementFault {
 int statementsOfASave(CampaignShop& shop);
 int statementsOfAnUpload(CampaignShop& shop);
 
+// A step of the register that talks to the server but saves no bill.
+using RegisterStep = std::function<void(CampaignShop&)>;
+// The start of a new bill (its number and the server's time), and the download of the
+// master data with the goods.
+void startTheNextBill(CampaignShop& shop);
+void downloadMasterData(CampaignShop& shop);
+int statementsOf(CampaignShop& shop, const RegisterStep& step);
+
 // Each injects its faults into one step, clears them, lets the cashier settle the sales
 // and the register upload, then judges; only faults that fired count as injections.
 void faultTheSave(CampaignShop& shop, const std::vector<StatementFault>& faults, FaultTally& tally,
                   const std::string& where);
 void faultTheUpload(CampaignShop& shop, const std::vector<StatementFault>& faults, FaultTally& tally,
                     const std::string& where);
+// The faults injected into the step; then a sale must still save and go up.
+void faultTheStep(CampaignShop& shop, const RegisterStep& step, const std::vector<StatementFault>& faults,
+                  FaultTally& tally, const std::string& where);
 // The server restarted with -m immediate `delayMs` into a save (or an upload).
 void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool duringUpload, int delayMs,
                       FaultTally& tally, const std::string& where);

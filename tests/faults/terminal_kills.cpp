@@ -53,6 +53,7 @@ void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, FaultT
     const std::string olderCopy = shop.dir.file("POS.older");
     TerminalRun run{shop.dir.path(), shop.office.registryName(), shop.cashier.lastSale + 1,
                     static_cast<unsigned>(shop.cashier.rng()), shop.dir.file("told.txt"), false};
+    const int first = run.firstSale;
     std::filesystem::remove(run.toldFile);
     std::filesystem::copy_file(file, olderCopy, std::filesystem::copy_options::overwrite_existing);
 
@@ -77,8 +78,7 @@ void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, FaultT
 
     const TerminalReport report = readTold(run.toldFile);
     shop.audit.judge(report.sales, report.waiting, tally,
-                     where + " sales " + std::to_string(run.firstSale - kSalesPerRun) + "-"
-                         + std::to_string(run.firstSale));
+                     where + " sales " + std::to_string(first) + "-" + std::to_string(run.firstSale));
 }
 
 }  // namespace pos::test

@@ -19,7 +19,8 @@ namespace {
 
 int loopbackSocket(int port, bool listening)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Not inherited by a terminal process the test starts: a cut must close the connection.
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -164,7 +165,7 @@ void TcpProxy::run()
 
 void TcpProxy::accept()
 {
-    const int client = ::accept(listener_, nullptr, nullptr);
+    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0)
         return;
     if (refusing_) {
