@@ -36,6 +36,14 @@ public:
     void round(int round)
     {
         const std::string at = prefix_ + "round " + std::to_string(round) + ": ";
+        cutAtEveryStatement(at);
+        stallRestartAndFill(at);
+        killTerminals(at);
+    }
+
+    // The connection cut before and after each statement of each step, and twice in an upload.
+    void cutAtEveryStatement(const std::string& at)
+    {
         for (int n = 1; wanted(cutSave_) && n <= saveStatements_; ++n)
             for (Moment m : {Moment::BeforeForwarding, Moment::AfterForwarding})
                 faultTheSave(shop_, {{n, Fault::Cut, m}}, cutSave_,
@@ -46,7 +54,8 @@ public:
                                at + "cut " + momentName(m) + " statement " + std::to_string(n) + " of the upload");
         for (int n = 1; wanted(secondCut_) && n <= uploadStatements_; n += options_.full ? 1 : 3) {
             const int second = n + 1 + static_cast<int>(shop_.cashier.rng() % 4);
-            faultTheUpload(shop_, {{n, Fault::Cut, Moment::AfterForwarding}, {second, Fault::Cut, Moment::BeforeForwarding}},
+            faultTheUpload(shop_,
+                           {{n, Fault::Cut, Moment::AfterForwarding}, {second, Fault::Cut, Moment::BeforeForwarding}},
                            secondCut_,
                            at + "cuts after statement " + std::to_string(n) + " and before " + std::to_string(second)
                                + " of the upload");
@@ -60,6 +69,11 @@ public:
                     faultTheStep(shop_, step, {{n, Fault::Cut, m}}, cutStep_,
                                  at + "cut " + momentName(m) + " statement " + std::to_string(n) + " of the " + name);
         }
+    }
+
+    // A stalled connection, the server restarted, the local file's disk full.
+    void stallRestartAndFill(const std::string& at)
+    {
         const int holes = !wanted(blackHole_) ? 0 : options_.full ? 4 : 1;
         for (int i = 0; i < holes; ++i) {
             const int n = 1 + static_cast<int>(shop_.cashier.rng() % saveStatements_);
@@ -81,7 +95,12 @@ public:
         for (bool duringUpload : {false, true})
             if (wanted(diskFull_))
                 fillTheDisk(shop_, duringUpload, diskFull_,
-                        at + "disk full during the " + (duringUpload ? "upload" : "offline save"));
+                            at + "disk full during the " + (duringUpload ? "upload" : "offline save"));
+    }
+
+    // The terminal process killed, its local file kept, deleted or replaced by an older copy.
+    void killTerminals(const std::string& at)
+    {
         // A lost local file leaves its mark on the counter for good: each loss has a shop of its own.
         const int kills = options_.full ? 8 : 2;
         const std::pair<LocalFileLoss, FaultTally*> losses[] = {
@@ -93,7 +112,8 @@ public:
             shop.reconnect();  // the server may have restarted since
             for (int i = 0; wanted(*tally) && i < kills; ++i) {
                 const int after = 20 + static_cast<int>(shop.cashier.rng() % 400);
-                killTheTerminal(shop, after, loss, *tally, at + tally->kind + " after " + std::to_string(after) + " ms");
+                killTheTerminal(shop, after, loss, *tally,
+                                at + tally->kind + " after " + std::to_string(after) + " ms");
             }
         }
     }

@@ -49,13 +49,24 @@ void removeLocalFile(const std::string& file)
 void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, FaultTally& tally,
                      const std::string& where)
 {
-    const std::string file = shop.dir.file("POS.mdb");
-    const std::string olderCopy = shop.dir.file("POS.older");
-    TerminalRun run{shop.dir.path(), shop.office.registryName(), shop.cashier.lastSale + 1,
-                    static_cast<unsigned>(shop.cashier.rng()), shop.dir.file("told.txt"), false};
-    const int first = run.firstSale;
-    std::filesystem::remove(run.toldFile);
+    // The till's directory is its own: no connection of this process may hold its local
+    // file while the file is deleted or replaced.
+    const std::string till = shop.dir.file("till/");
+    if (std::filesystem::create_directory(till))
+        std::filesystem::copy_file(shop.dir.file("POS.ini"), till + "POS.ini");
+    const std::string file = till + "POS.mdb";
+    const std::string olderCopy = till + "POS.older";
+    const std::string toldFile = till + "told.txt";
+    std::filesystem::remove(toldFile);
+    const int first = shop.cashier.lastSale + 1;
+    const unsigned seed = static_cast<unsigned>(shop.cashier.rng());
+    if (!std::filesystem::exists(file)) {
+        // The till's first start, with a sale: there is a file to copy.
+        awaitTerminal(startTerminal({till, shop.office.registryName(), first, seed, toldFile, true}));
+        ++shop.cashier.lastSale;
+    }
     std::filesystem::copy_file(file, olderCopy, std::filesystem::copy_options::overwrite_existing);
+    TerminalRun run{till, shop.office.registryName(), shop.cashier.lastSale + 1, seed, toldFile, false};
 
     const pid_t seller = startTerminal(run);
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));

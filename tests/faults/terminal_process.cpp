@@ -18,6 +18,7 @@ namespace pos::test {
 namespace {
 
 constexpr const char* kTerminalFlag = "--terminal";
+constexpr const char* kTillCode = "08";  // a till of its own beside the shop's terminal 07
 
 // A terminal on an existing directory, as the program has it after start-up and sign-on.
 class TerminalOnDirectory {
@@ -27,6 +28,7 @@ public:
           terminal{settings, dm, state, person, clock, log}
     {
         signOnAsCashier(state);
+        state.MachineCode = kTillCode;
         state.IniFileName = settings.path();
         state.PointRate = 1;
         log.expected = std::numeric_limits<std::size_t>::max();
