@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A private PostgreSQL 15 cluster on loopback: pg-cluster.sh start DIR PORT | stop DIR
+# A private PostgreSQL 15 cluster on loopback: pg-cluster.sh start DIR PORT | stop DIR | restart DIR
+# (restart: as after a crash, -m immediate, then up again on the same port)
 # The server refuses to run as root, so as root it runs as the postgres user.
 set -euo pipefail
 bin=/usr/lib/postgresql/15/bin
@@ -23,6 +24,9 @@ start)
   ;;
 status)
   as_owner "$bin/pg_ctl -D '$dir/data' status" >/dev/null 2>&1
+  ;;
+restart)
+  as_owner "$bin/pg_ctl -D '$dir/data' -l '$dir/server.log' -m immediate -w restart" >/dev/null
   ;;
 stop)
   as_owner "$bin/pg_ctl -D '$dir/data' -m fast -w stop" >/dev/null 2>&1 || true

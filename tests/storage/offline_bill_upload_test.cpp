@@ -405,6 +405,7 @@ struct CutCase {
     TcpProxy::Moment moment;
     bool serverAnswersAgain;  // within the upload
     bool uploadEnds;          // the error reaches the caller
+    int losses = 1;           // times the marker fails, the bills sent again included
 };
 
 // The bills' saves travel together, the statement texts first: a cut at "UpdateStock"
@@ -416,6 +417,9 @@ const CutCase kCuts[] = {
     {"AnswersLost", "UpdateStock", TcpProxy::Moment::AfterForwarding, true, false},
     {"SavesLostServerGone", "UpdateStock", TcpProxy::Moment::BeforeForwarding, false, true},
     {"AnswersLostServerGone", "UpdateStock", TcpProxy::Moment::AfterForwarding, false, true},
+    // The saves sent again on the new connection are lost too.
+    {"SavesLostTwice", "UpdateStock", TcpProxy::Moment::BeforeForwarding, true, true, 2},
+    {"AnswersLostTwice", "UpdateStock", TcpProxy::Moment::AfterForwarding, true, true, 2},
 };
 
 void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
@@ -435,7 +439,7 @@ TEST_P(ConnectionCut, EveryBillArrivesExactlyOnce)
         b.cashAmount() = 20;
     });
     f.sellOffline();
-    f.network.proxy.failOn(c.marker, TcpProxy::Fault::Cut, c.moment);
+    f.network.proxy.failOn(c.marker, TcpProxy::Fault::Cut, c.moment, c.losses);
     if (!c.serverAnswersAgain)
         f.network.proxy.refuseNewConnections();
     const int session = f.dm.conServer().backendPid();
@@ -454,7 +458,7 @@ TEST_P(ConnectionCut, EveryBillArrivesExactlyOnce)
         ASSERT_EQ(f.log.entries.size(), 1u);
         EXPECT_EQ(f.log.entries[0].operation, "上传单据");
     }
-    EXPECT_TRUE(f.network.proxy.fired());
+    EXPECT_EQ(f.network.proxy.firings(), c.losses);
     EXPECT_EQ(ended, c.uploadEnds);
     if (!c.uploadEnds)
         EXPECT_TRUE(f.localBills().empty()) << "saves lost with the connection are sent again on the new one";

@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 namespace pos::test {
@@ -16,7 +19,8 @@ namespace {
 
 int loopbackSocket(int port, bool listening)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Not inherited by a terminal process the test starts: a cut must close the connection.
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -77,20 +81,40 @@ void TcpProxy::failNow(Fault fault)
         pending_ = fault;
     }
     // The next statement of the test must meet the fault.
+    awaitRelay([this] { return !pending_; });
+}
+
+void TcpProxy::awaitRelay(const std::function<bool()>& takenUp)
+{
     for (;;) {
         {
             std::lock_guard lock(mutex_);
-            if (!pending_)
+            if (takenUp())
                 return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-void TcpProxy::failOn(std::string marker, Fault fault, Moment moment)
+void TcpProxy::failOn(std::string marker, Fault fault, Moment moment, int times)
 {
     std::lock_guard lock(mutex_);
-    trigger_ = Trigger{std::move(marker), fault, moment};
+    triggers_.push_back({std::move(marker), fault, moment, times});
+}
+
+void TcpProxy::failOnStatement(int nth, Fault fault, Moment moment)
+{
+    std::lock_guard lock(mutex_);
+    triggers_.push_back({{}, fault, moment, 1, statements_ + nth});
+}
+
+void TcpProxy::heal()
+{
+    {
+        std::lock_guard lock(mutex_);
+        healing_ = true;
+    }
+    awaitRelay([this] { return !healing_; });
 }
 
 void TcpProxy::run()
@@ -110,6 +134,13 @@ void TcpProxy::run()
             if (pending_) {
                 apply(*pending_);
                 pending_.reset();
+                continue;
+            }
+            if (healing_) {
+                closeAll();
+                blackHoled_ = false;
+                triggers_.clear();
+                healing_ = false;
                 continue;
             }
         }
@@ -134,7 +165,7 @@ void TcpProxy::run()
 
 void TcpProxy::accept()
 {
-    const int client = ::accept(listener_, nullptr, nullptr);
+    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0)
         return;
     if (refusing_) {
@@ -163,35 +194,97 @@ bool TcpProxy::relay(Pair& pair, bool toServer)
     if (!toServer)
         return sendAll(pair.client, chunk);
 
-    std::optional<Trigger> met;
-    {
-        std::lock_guard lock(mutex_);
-        if (trigger_ && markerIn(pair, chunk)) {
-            met = trigger_;
-            trigger_.reset();
-        }
-    }
-    if (met && met->moment == Moment::BeforeForwarding) {
-        apply(met->fault);
-        return true;
-    }
-    const bool sent = sendAll(pair.server, chunk);
-    if (met)
-        apply(met->fault);
-    return sent || met;
+    const auto fault = faultIn(pair, chunk);
+    if (!fault)
+        return sendAll(pair.server, chunk);
+    sendAll(pair.server, chunk.substr(0, fault->first));
+    apply(fault->second);
+    return true;  // what the fault left of the pair is its business
 }
 
-bool TcpProxy::markerIn(Pair& pair, const std::string& chunk)
+std::optional<std::pair<std::size_t, TcpProxy::Fault>> TcpProxy::faultIn(Pair& pair, const std::string& chunk)
 {
+    const std::vector<Span> statements = statementsIn(pair.framing, chunk);
+    std::lock_guard lock(mutex_);
+    std::optional<std::pair<std::size_t, Fault>> due;
+    const auto consider = [&due](std::size_t at, Fault fault) {
+        if (!due || at < due->first)
+            due = {at, fault};
+    };
+    // A marker split over two reads is found in the tail kept of the last one.
     const std::string seen = pair.sentTail + chunk;
-    const std::size_t keep = trigger_->marker.size() - 1;
-    pair.sentTail = seen.size() > keep ? seen.substr(seen.size() - keep) : seen;
-    return seen.find(trigger_->marker) != std::string::npos;
+    std::size_t tail = 0;
+    for (auto t = triggers_.begin(); t != triggers_.end();) {
+        tail = std::max(tail, t->marker.empty() ? 0 : t->marker.size() - 1);
+        if (t->marker.empty() || seen.find(t->marker) == std::string::npos) {
+            ++t;
+            continue;
+        }
+        consider(t->moment == Moment::BeforeForwarding ? 0 : chunk.size(), t->fault);
+        t = --t->times > 0 ? t + 1 : triggers_.erase(t);
+    }
+    pair.sentTail = seen.substr(seen.size() - std::min(tail, seen.size()));
+    for (const Span& statement : statements) {
+        if (due && statement.begin >= due->first)
+            break;  // not sent
+        ++statements_;
+        for (auto t = triggers_.begin(); t != triggers_.end();) {
+            if (!t->marker.empty() || t->statement != statements_) {
+                ++t;
+                continue;
+            }
+            consider(t->moment == Moment::BeforeForwarding ? statement.begin : statement.end, t->fault);
+            t = triggers_.erase(t);
+        }
+    }
+    return due;
+}
+
+std::vector<TcpProxy::Span> TcpProxy::statementsIn(Framing& framing, const std::string& chunk)
+{
+    // Start-up packets have no type byte: length and request code. An SSL or GSS
+    // encryption request is answered before the real start-up packet follows.
+    constexpr std::uint32_t kSslRequest = 80877103, kGssRequest = 80877104;
+    const auto bigEndian = [](const std::string& bytes, std::size_t at) {
+        std::uint32_t n = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            n = (n << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return n;
+    };
+    std::vector<Span> spans;
+    std::size_t at = 0;
+    while (at < chunk.size()) {
+        if (framing.left > 0) {
+            const std::size_t n = std::min(framing.left, chunk.size() - at);
+            at += n;
+            framing.left -= n;
+            continue;
+        }
+        const std::size_t begin = at;
+        const std::size_t headerSize = framing.started ? 5 : 8;
+        while (framing.header.size() < headerSize && at < chunk.size())
+            framing.header += chunk[at++];
+        if (framing.header.size() < headerSize)
+            break;
+        const std::uint32_t length = bigEndian(framing.header, framing.started ? 1 : 0);
+        if (!framing.started) {
+            const std::uint32_t code = bigEndian(framing.header, 4);
+            framing.left = length > 8 ? length - 8 : 0;
+            framing.started = code != kSslRequest && code != kGssRequest;
+        } else {
+            framing.left = length > 4 ? length - 4 : 0;
+            const char type = framing.header[0];
+            if (type == 'Q' || type == 'E')
+                spans.push_back({begin, at + std::min(framing.left, chunk.size() - at)});
+        }
+        framing.header.clear();
+    }
+    return spans;
 }
 
 void TcpProxy::apply(Fault fault)
 {
-    fired_ = true;
+    ++firings_;
     if (fault == Fault::BlackHole)
         blackHoled_ = true;
     else

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The fault campaign: scripts/faults.sh [--full] [--seed N]. Builds what it needs, then
+# runs against the cluster already named by POS_TEST_PGHOST (and POS_TEST_PGCLUSTER, for
+# restarting it), else against a private one. The bounded form takes a few minutes; --full
+# injects at least 500 faults. Ends with "faults N, lost L, doubled D, stuck S", non-zero
+# unless L, D and S are 0.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ ! -f "$root/build/build.ninja" ]; then
+  "$root/scripts/setup.sh"
+fi
+cmake --build "$root/build" --target fault_campaign >/dev/null
+campaign="$root/build/tests/fault_campaign"
+if [ -n "${POS_TEST_PGHOST:-}" ]; then
+  exec "$campaign" "$@"
+fi
+exec "$root/scripts/with-test-cluster.sh" "$campaign" "$@"

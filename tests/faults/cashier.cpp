@@ -1,0 +1,97 @@
+#include "faults/cashier.h"
+
+#include "storage/bill_saving.h"
+#include "storage/offline_bill_upload.h"
+#include "support/cash_payment.h"
+#include "support/goods_line.h"
+#include "support/signed_on_terminal.h"
+
+#include <iostream>
+
+namespace pos::test {
+
+Cashier::Cashier(Terminal& terminal, ScriptedPerson& person, Sale& sale, Database& backOffice, unsigned seed,
+                 int lastSale)
+    : rng(seed), lastSale(lastSale), terminal_(terminal), person_(person), sale_(sale), backOffice_(backOffice)
+{
+}
+
+Bill Cashier::nextSale()
+{
+    const int sale = ++lastSale;
+    Bill b = Bill::open(terminal_.dm.conClient());
+    b.master.append();
+    appendGoodsLine(b, 101, 1, amountOf(sale) - 3);
+    appendGoodsLine(b, 102, 2, 1.5);
+    payInCash(b, kStoreId, kCashier, amountOf(sale));
+    switch (rng() % 4) {
+    case 0:
+        b.insiderCode() = "V1";
+        break;
+    case 1: {
+        const std::string coupon = "K" + std::to_string(sale);
+        backOffice_.execute("insert into B_GoodsTicket(TicketNo,Amount) values($1,1)", {coupon});
+        b.cardNo() = coupon;
+        break;
+    }
+    default:
+        break;
+    }
+    return b;
+}
+
+int Cashier::checkout(Bill& bill)
+{
+    person_.answers.assign(8, true);
+    const bool card = bill.insiderCode().toString() == "V1";
+    sale_.member.VIPCardNo = card ? "V1" : "";
+    sale_.member.VIPCardKind = card ? MemberCardKind::Other : MemberCardKind::Unknown;
+    SqliteDatabase& local = terminal_.dm.conClient();
+    BillNumbering numbering(local.statements<NumberingStatements>(), terminal_.clock);
+    try {
+        return SaveBill(terminal_.db().statements<SaleStatements>(), local.statements<SaleStatements>(), numbering,
+                        person_, terminal_.state, bill, false, cardOf(sale_))
+            .result;
+    } catch (const DbError& e) {
+        std::cout << "  the save threw: " << e.what() << "\n";
+        return -1;
+    }
+}
+
+ToldSale Cashier::settle(Bill& bill, int result)
+{
+    bool stuck = false;
+    for (int tries = 0; !toldSaved(result) && tries < 3; ++tries) {
+        result = checkout(bill);
+        if (!toldSaved(result) && !person_.messages.empty())
+            std::cout << "  sale " << lastSale << " not saved as " << bill.billNo().toString() << " (" << result
+                      << "): " << person_.messages.back().text
+                      << "\n";
+        stuck = stuck || !toldSaved(result);
+    }
+    return {lastSale, toldSaved(result), bill.billNo().toString(), stuck};
+}
+
+void Cashier::upload()
+{
+    person_.answers.assign(8, true);
+    try {
+        UploadOfflineBills(terminal_.dm, terminal_.state, person_, terminal_.clock, terminal_.log);
+    } catch (const DbError& e) {
+        std::cout << "  the upload ended: " << e.what() << "\n";
+    }
+}
+
+bool Cashier::uploadWaiting()
+{
+    for (int tries = 0; tries < 3; ++tries) {
+        upload();
+        if (!terminal_.dm.conServer().isOpen())
+            terminal_.dm.conServer().reopen();
+        if (terminal_.dm.conClient().query("select BillNo from PosBill").empty())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace pos::test

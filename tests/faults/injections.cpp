@@ -1,0 +1,199 @@
+#include "faults/injections.h"
+
+#include "base/database.h"
+#include "register/new_bill.h"
+#include "storage/master_data_download.h"
+#include "support/signed_on_terminal.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <thread>
+
+namespace pos::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void arm(TcpProxy& proxy, const std::vector<StatementFault>& faults)
+{
+    for (const StatementFault& f : faults)
+        proxy.failOnStatement(f.statement, f.fault, f.moment);
+}
+
+// Two sales saved offline, waiting for the upload; the terminal back online.
+std::vector<ToldSale> sellOffline(CampaignShop& shop)
+{
+    shop.state.NetMode = Offline;
+    std::vector<ToldSale> told;
+    for (int i = 0; i < 2; ++i) {
+        Bill b = shop.cashier.nextSale();
+        told.push_back(shop.cashier.settle(b, BillNotSaved));
+    }
+    shop.state.NetMode = Online;
+    return told;
+}
+
+// The fault cleared: the cashier settles the sale told not saved, the waiting bills go up.
+void settleAndJudge(CampaignShop& shop, std::vector<ToldSale> told, Bill* sale, int result, bool counted,
+                    Clock::duration took, FaultTally& tally, const std::string& where)
+{
+    shop.clearFault();
+    if (counted)
+        ++tally.injections;
+    if (sale)
+        told.push_back(shop.cashier.settle(*sale, result));
+    const bool waiting = !shop.cashier.uploadWaiting();
+    if (shop.overran(took)) {
+        ++tally.stuck;
+        std::cout << "finding (stuck) " << where << ": the step took "
+                  << std::chrono::duration_cast<std::chrono::seconds>(took).count() << " s\n";
+    }
+    shop.audit.judge(told, waiting, tally, where);
+}
+
+}  // namespace
+
+int statementsOfASave(CampaignShop& shop)
+{
+    int most = 0;  // sales with a card or a coupon send more
+    for (int i = 0; i < 8; ++i) {
+        Bill b = shop.cashier.nextSale();
+        const int before = shop.network.proxy.statementsSent();
+        shop.cashier.checkout(b);
+        most = std::max(most, shop.network.proxy.statementsSent() - before);
+    }
+    return most;
+}
+
+int statementsOfAnUpload(CampaignShop& shop)
+{
+    sellOffline(shop);
+    const int before = shop.network.proxy.statementsSent();
+    shop.cashier.upload();
+    return shop.network.proxy.statementsSent() - before;
+}
+
+void startTheNextBill(CampaignShop& shop)
+{
+    shop.sale.bill = Bill::open(shop.local());
+    startNewBill(shop.terminal, shop.sale);
+}
+
+void downloadMasterData(CampaignShop& shop)
+{
+    pos::downloadMasterData(shop.dm.conServer().statements<DownloadStatements>(), shop.local(), shop.person,
+                            kStoreId, true);
+}
+
+int statementsOf(CampaignShop& shop, const RegisterStep& step)
+{
+    const int before = shop.network.proxy.statementsSent();
+    step(shop);
+    return shop.network.proxy.statementsSent() - before;
+}
+
+void faultTheStep(CampaignShop& shop, const RegisterStep& step, const std::vector<StatementFault>& faults,
+                  FaultTally& tally, const std::string& where)
+{
+    const int fired = shop.network.proxy.firings();
+    arm(shop.network.proxy, faults);
+    const auto start = Clock::now();
+    try {
+        step(shop);
+    } catch (const DbError& e) {
+        std::cout << "  the step ended: " << e.what() << "\n";
+    }
+    const auto took = Clock::now() - start;
+    const bool counted = shop.network.proxy.firings() > fired;
+    Bill b = shop.cashier.nextSale();
+    settleAndJudge(shop, {}, &b, BillNotSaved, counted, took, tally,
+                   where + " sale " + std::to_string(shop.cashier.lastSale));
+}
+
+void faultTheSave(CampaignShop& shop, const std::vector<StatementFault>& faults, FaultTally& tally,
+                  const std::string& where)
+{
+    Bill b = shop.cashier.nextSale();
+    const int fired = shop.network.proxy.firings();
+    arm(shop.network.proxy, faults);
+    const auto start = Clock::now();
+    const int result = shop.cashier.checkout(b);
+    const auto took = Clock::now() - start;
+    settleAndJudge(shop, {}, &b, result, shop.network.proxy.firings() > fired, took, tally,
+                   where + " sale " + std::to_string(shop.cashier.lastSale));
+}
+
+void faultTheUpload(CampaignShop& shop, const std::vector<StatementFault>& faults, FaultTally& tally,
+                    const std::string& where)
+{
+    const std::vector<ToldSale> told = sellOffline(shop);
+    const int fired = shop.network.proxy.firings();
+    arm(shop.network.proxy, faults);
+    const auto start = Clock::now();
+    shop.cashier.upload();
+    const auto took = Clock::now() - start;
+    settleAndJudge(shop, told, nullptr, 0, shop.network.proxy.firings() > fired, took, tally,
+                   where + " sales " + std::to_string(told.front().id) + "-" + std::to_string(told.back().id));
+}
+
+void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool duringUpload, int delayMs,
+                      FaultTally& tally, const std::string& where)
+{
+    const std::vector<ToldSale> told = duringUpload ? sellOffline(shop) : std::vector<ToldSale>{};
+    std::optional<Bill> sale;
+    if (!duringUpload)
+        sale = shop.cashier.nextSale();
+    const std::string command =
+        std::string(POS_SOURCE_DIR) + "/scripts/pg-cluster.sh restart '" + clusterDir + "' >/dev/null 2>&1";
+    std::thread restart([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        if (std::system(command.c_str()) != 0)
+            std::cout << "  the server did not restart\n";
+    });
+    const auto start = Clock::now();
+    int result = 0;
+    if (sale)
+        result = shop.cashier.checkout(*sale);
+    else
+        shop.cashier.upload();
+    const auto took = Clock::now() - start;
+    restart.join();
+    shop.reconnect();
+    settleAndJudge(shop, told, sale ? &*sale : nullptr, result, true, took, tally,
+                   where + " sale " + std::to_string(shop.cashier.lastSale));
+}
+
+void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const std::string& where)
+{
+    std::vector<ToldSale> told = duringUpload ? sellOffline(shop) : std::vector<ToldSale>{};
+    const auto start = Clock::now();
+    if (duringUpload) {
+        // No file of the process may grow: the local file's journal cannot be written.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit full = saved;
+        full.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        shop.cashier.upload();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+    } else {
+        shop.state.NetMode = Offline;
+        Bill b = shop.cashier.nextSale();
+        const std::int64_t pages = shop.local().query("pragma page_count").at(0, "page_count").toInt();
+        shop.local().execute("pragma max_page_count=" + std::to_string(pages));
+        const int result = shop.cashier.checkout(b);
+        shop.local().execute("pragma max_page_count=1073741823");
+        told.push_back(shop.cashier.settle(b, result));
+        shop.state.NetMode = Online;
+    }
+    const auto took = Clock::now() - start;
+    settleAndJudge(shop, told, nullptr, 0, true, took, tally, where + " sale " + std::to_string(shop.cashier.lastSale));
+}
+
+}  // namespace pos::test

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "faults/campaign_shop.h"
+
+#include <string>
+
+namespace pos::test {
+
+// What happens to the local file while the terminal is down after a kill.
+enum class LocalFileLoss { None, Deleted, OlderCopy };
+
+// A second till of the shop (terminal 08, a directory of its own) sells in a process of
+// its own, online and
+// offline with uploads now and then, until killed with SIGKILL `afterMs` into its work.
+// It is started again on the directory, uploads, and when the local file is to be lost
+// stopped once more and the file deleted or replaced by the copy from before the sales;
+// then started again for one sale online and the upload. The sales told are judged.
+void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, FaultTally& tally,
+                     const std::string& where);
+
+}  // namespace pos::test

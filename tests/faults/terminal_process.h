@@ -1,0 +1,37 @@
+#pragma once
+
+#include "faults/sale_audit.h"
+
+#include <string>
+#include <vector>
+
+namespace pos::test {
+
+// What a terminal process is asked to do on the shop's directory.
+struct TerminalRun {
+    std::string dir;           // holds POS.ini (naming the proxy) and POS.mdb
+    std::string registryName;  // of the shop's back office
+    int firstSale;
+    unsigned seed;
+    std::string toldFile;  // what the cashier was told, a line per sale, written durably
+    bool restart;          // one sale online and the upload, then exit; else sell until killed
+};
+
+// The arguments of fault_campaign that run it, and back.
+std::vector<std::string> terminalArguments(const TerminalRun& run);
+bool isTerminalRun(int argc, char** argv);
+
+// The terminal as the program runs it after start-up, in a process of its own: sells
+// online and offline with uploads now and then, or after a restart one sale online and
+// the upload. Each sale told saved goes to the told file, fsynced, before the next one:
+// "sale ID BILLNO SAVED STUCK"; "waiting" when bills still wait after the upload.
+int runTerminal(int argc, char** argv);
+
+// The told file read back: sales told, and whether bills were left waiting.
+struct TerminalReport {
+    std::vector<ToldSale> sales;
+    bool waiting = false;
+};
+TerminalReport readTold(const std::string& toldFile);
+
+}  // namespace pos::test
