@@ -10,8 +10,8 @@ namespace pos::test {
 enum class LocalFileLoss { None, Deleted, OlderCopy };
 
 // A second till of the shop (terminal 08, a directory of its own) sells in a process of
-// its own, online and
-// offline with uploads now and then, until killed with SIGKILL `afterMs` into its work.
+// its own, online and offline with uploads now and then, until killed with SIGKILL
+// `afterMs` into its work.
 // It is started again on the directory, uploads, and when the local file is to be lost
 // stopped once more and the file deleted or replaced by the copy from before the sales;
 // then started again for one sale online and the upload. The sales told are judged.
