@@ -18,6 +18,7 @@
 #include "queries/ui/frm_vip_total_amount.h"
 #include "register/close_query.h"
 #include "register/error_handler.h"
+#include "register/refresh_totals.h"
 #include "register/ui/bill_lines_model.h"
 #include "register/ui/frm_pos_help.h"
 #include "register/ui/line_grid.h"
@@ -307,7 +308,11 @@ void TfrmMain::showEvent(QShowEvent* event)
     showBillHeader(currentBillHeader(t_.state, reg_.sale));
     showPreviousBill();
     showLines();
-    lblTotalQty_->setText(QStringLiteral("0.00"));
+    // A restored sale opens with its amount due; a new one with none yet.
+    if (reg_.sale.bill.detail.size() > 0)
+        showTotals(RefreshTotals(t_.state, reg_.sale));
+    else
+        lblTotalQty_->setText(QStringLiteral("0.00"));
     InitCustomerDisplay(t_.settings, display_);
     imgLogo_->show();
 }
