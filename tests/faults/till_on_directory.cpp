@@ -1,5 +1,6 @@
 #include "faults/till_on_directory.h"
 
+#include "register/new_bill.h"
 #include "support/proxied_server.h"
 #include "support/signed_on_terminal.h"
 
@@ -30,6 +31,8 @@ TillOnDirectory::TillOnDirectory(const std::string& dir, const std::string& regi
     if (!dm.connectToServer(settings.serverLogin(), registryName) || !dm.selectAccountSet())
         std::cout << "  the server cannot be reached: " << dm.conServer().lastError() << "\n";
     state.NetMode = Online;
+    // As the start-up does online: a lost or older local file must not reuse the server's numbers.
+    catchUpBillCounter(terminal);
 }
 
 void tell(int fd, const std::string& line)

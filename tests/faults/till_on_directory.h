@@ -12,7 +12,7 @@
 namespace pos::test {
 
 // A terminal (till 08) on an existing directory, as the program has it after start-up
-// and sign-on, online.
+// and sign-on, online, its counter past the server's numbers.
 class TillOnDirectory {
 public:
     TillOnDirectory(const std::string& dir, const std::string& registryName);
