@@ -104,7 +104,7 @@ void judgeRestoration(const std::string& toldFile, Database& server, FaultTally&
         std::cout << "finding (" << kind << ") " << where << ": " << what << "\n";
     };
     if (!r.restarted)
-        { std::ifstream f(toldFile); std::cout << f.rdbuf() << "\n"; return finding(tally.stuck, "stuck", "the restarted till did not resume"); }
+        return finding(tally.stuck, "stuck", "the restarted till did not resume");
     std::vector<Lines> bills = r.recalled;
     bills.push_back(r.resumed);
     for (const Lines& bill : bills)
