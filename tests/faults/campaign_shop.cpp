@@ -10,6 +10,9 @@ namespace {
 Database& arranged(Database& server)
 {
     server.execute("insert into D_Stock(StoreId,GoodsId,Quantity) values(2,101,100000),(2,102,100000)");
+    // Goods the register sells by bar code.
+    server.execute("insert into B_Goods(GoodsId,Code,BarCode,Name,Unit1,SPrice1) values"
+                   "(101,'G101','6901','货品','个',1),(102,'G102','6902','货品','个',1.5)");
     addMemberCard(server, {.cardNo = "V1", .cardType = "普通卡", .totalAmount = 500, .usedCount = 10});
     return server;
 }

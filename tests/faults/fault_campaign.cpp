@@ -112,10 +112,17 @@ public:
             shop.reconnect();  // the server may have restarted since
             for (int i = 0; wanted(*tally) && i < kills; ++i) {
                 const int after = 20 + static_cast<int>(shop.cashier.rng() % 400);
-                killTheTerminal(shop, after, loss, *tally,
+                killTheTerminal(shop, after, loss, TillWork::Bills, *tally,
                                 at + tally->kind + " after " + std::to_string(after) + " ms");
             }
         }
+        shop_.reconnect();
+        for (const auto& [work, tally] : {std::pair{TillWork::Register, &midSale_}, std::pair{TillWork::HoldsAndRecalls, &holdKill_}})
+            for (int i = 0; wanted(*tally) && i < kills; ++i) {
+                const int after = 20 + static_cast<int>(shop_.cashier.rng() % 400);
+                killTheTerminal(shop_, after, LocalFileLoss::None, work, *tally,
+                                at + tally->kind + " after " + std::to_string(after) + " ms");
+            }
     }
 
     int run()
@@ -126,7 +133,7 @@ public:
                   << uploadStatements_ << "\n";
         for (int r = 1; r == 1 || (options_.full && total() < 500 && total() > 0); ++r)
             round(r);
-        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, diskFull_, kill_, deleted_, older_},
+        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_},
                       std::cout)
                    ? 0
                    : 1;
@@ -142,7 +149,7 @@ private:
     {
         int n = 0;
         for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &diskFull_, &kill_,
-                                    &deleted_, &older_})
+                                    &deleted_, &older_, &midSale_, &holdKill_})
             n += t->injections;
         return n;
     }
@@ -164,6 +171,8 @@ private:
     FaultTally kill_{"terminal killed (SIGKILL)"};
     FaultTally deleted_{"killed, POS.mdb deleted"};
     FaultTally older_{"killed, POS.mdb replaced by an older copy"};
+    FaultTally midSale_{"terminal killed mid-sale (register)"};
+    FaultTally holdKill_{"terminal killed during hold or recall"};
 };
 
 }  // namespace

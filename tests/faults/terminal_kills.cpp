@@ -1,6 +1,6 @@
 #include "faults/terminal_kills.h"
 
-#include "faults/terminal_process.h"
+#include "faults/sale_restoration.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,9 +35,22 @@ void awaitTerminal(pid_t child)
 {
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        std::cout << "  the terminal process ended with " << WEXITSTATUS(status) << "\n";
+    else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        std::cout << "  the terminal process ended by signal " << WTERMSIG(status) << "\n";
 }
 
 // The local file and what SQLite keeps beside it.
+// At the register the kill is timed from the first line on screen, not from the start-up.
+std::uintmax_t sizeOf(const std::string& file) { return std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0; }
+
+void awaitSelling(const std::string& toldFile, std::uintmax_t toldBefore)
+{
+    for (int waited = 0; waited < 200 && sizeOf(toldFile) == toldBefore; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 void removeLocalFile(const std::string& file)
 {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
@@ -46,7 +59,7 @@ void removeLocalFile(const std::string& file)
 
 }  // namespace
 
-void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, FaultTally& tally,
+void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWork work, FaultTally& tally,
                      const std::string& where)
 {
     // The till's directory is its own: no connection of this process may hold its local
@@ -66,9 +79,12 @@ void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, FaultT
         ++shop.cashier.lastSale;
     }
     std::filesystem::copy_file(file, olderCopy, std::filesystem::copy_options::overwrite_existing);
-    TerminalRun run{till, shop.office.registryName(), shop.cashier.lastSale + 1, seed, toldFile, false};
+    TerminalRun run{till, shop.office.registryName(), shop.cashier.lastSale + 1, seed, toldFile, false, work};
 
+    const std::uintmax_t toldBefore = sizeOf(toldFile);
     const pid_t seller = startTerminal(run);
+    if (work != TillWork::Bills)
+        awaitSelling(toldFile, toldBefore);
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
     ::kill(seller, SIGKILL);
     awaitTerminal(seller);
@@ -87,6 +103,8 @@ void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, FaultT
     awaitTerminal(startTerminal(run));
     shop.cashier.lastSale = run.firstSale;
 
+    if (work != TillWork::Bills)
+        judgeRestoration(toldFile, shop.server(), tally, where);
     const TerminalReport report = readTold(run.toldFile);
     shop.audit.judge(report.sales, report.waiting, tally,
                      where + " sales " + std::to_string(first) + "-" + std::to_string(run.firstSale));

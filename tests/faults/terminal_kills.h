@@ -1,6 +1,7 @@
 #pragma once
 
 #include "faults/campaign_shop.h"
+#include "faults/terminal_process.h"
 
 #include <string>
 
@@ -14,8 +15,9 @@ enum class LocalFileLoss { None, Deleted, OlderCopy };
 // `afterMs` into its work.
 // It is started again on the directory, uploads, and when the local file is to be lost
 // stopped once more and the file deleted or replaced by the copy from before the sales;
-// then started again for one sale online and the upload. The sales told are judged.
-void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, FaultTally& tally,
+// then started again for one sale online and the upload. The sales told are judged; at
+// the register, the restart first resumes the sale in progress, judged as well.
+void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWork work, FaultTally& tally,
                      const std::string& where);
 
 }  // namespace pos::test

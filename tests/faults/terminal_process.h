@@ -7,6 +7,10 @@
 
 namespace pos::test {
 
+// How the selling terminal rings up its sales: bills saved as checkout saves them, or
+// through the register's commands, with a hold and a recall in each sale.
+enum class TillWork { Bills, Register, HoldsAndRecalls };
+
 // What a terminal process is asked to do on the shop's directory.
 struct TerminalRun {
     std::string dir;           // holds POS.ini (naming the proxy) and POS.mdb
@@ -15,6 +19,7 @@ struct TerminalRun {
     unsigned seed;
     std::string toldFile;  // what the cashier was told, a line per sale, written durably
     bool restart;          // one sale online and the upload, then exit; else sell until killed
+    TillWork work = TillWork::Bills;  // through the register: a restart resumes the sale first
 };
 
 // The arguments of fault_campaign that run it, and back.

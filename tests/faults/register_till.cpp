@@ -1,0 +1,169 @@
+#include "faults/register_till.h"
+
+#include "register/register_fixture.h"
+#include "register/sale_resumption.h"
+
+#include <iostream>
+
+namespace pos::test {
+namespace {
+
+// The register window of the campaign: the held-bill list is answered with its first bill.
+class CampaignView : public ScriptedView {
+public:
+    std::optional<std::string> chooseHeldBill(const RowSet& holdNumbers) override
+    {
+        if (holdNumbers.size() == 0)
+            return std::nullopt;
+        return holdNumbers.at(0, "BillNo").toString();
+    }
+};
+
+// Goods of the campaign's register sales, on whichever side the working mode reads.
+void addCampaignGoods(Database& db)
+{
+    for (const auto& [id, barCode, price] : {std::tuple{101, "6901", 1.0}, std::tuple{102, "6902", 1.5}})
+        db.execute("insert into B_Goods(GoodsId,Code,BarCode,Name,Unit1,SPrice1) select $1,$2,$3,'货品','个',$4 "
+                   "where not exists (select 1 from B_Goods where GoodsId=$1)",
+                   {id, "G" + std::to_string(id), barCode, price});
+}
+
+class RegisterTill {
+public:
+    explicit RegisterTill(TillOnDirectory& t) : t_(t)
+    {
+        addCampaignGoods(t.dm.conClient());
+        reg_.sale.bill = Bill::open(t.dm.conClient());
+        startNewBill(t.terminal, reg_.sale);
+    }
+
+    Sale& sale() { return reg_.sale; }
+
+    // The text in the input box, then Enter; every question answered yes.
+    void enter(const std::string& text)
+    {
+        t_.person.answers.assign(8, true);
+        view_.boxes[EditBox::Input] = text;
+        interpreter_.enter();
+    }
+
+    void scan(const char* barCode, int quantity)
+    {
+        view_.boxes[EditBox::Quantity] = std::to_string(quantity);
+        enter(barCode);
+    }
+
+    // The bill's lines as told: "GOODS:QTY" each.
+    std::string lines() const
+    {
+        std::string text;
+        for (std::size_t r = 0; r < reg_.sale.bill.detail.size(); ++r)
+            text += " " + std::to_string(reg_.sale.bill.line(r).goodsId().toInt()) + ":"
+                    + std::to_string(static_cast<int>(reg_.sale.bill.line(r).quantity().toDouble()));
+        return text;
+    }
+
+    // Checked out in cash, up to three tries; saved once the register starts the next bill.
+    ToldSale checkout(int id)
+    {
+        const std::string billNo = reg_.sale.bill.billNo().toString();
+        for (int tries = 0; tries < 3; ++tries) {
+            view_.charges = {std::string()};
+            enter("+");
+            if (reg_.sale.bill.detail.empty())
+                return {id, true, billNo, tries > 0};
+        }
+        return {id, false, billNo, true};
+    }
+
+    // A restored or recalled sale of the campaign made whole and checked out; its id
+    // follows from the quantity of 6901.
+    void complete(int told)
+    {
+        if (reg_.sale.bill.detail.empty())
+            return;
+        int id = 0;
+        bool second = false;
+        for (std::size_t r = 0; r < reg_.sale.bill.detail.size(); ++r) {
+            const int goods = static_cast<int>(reg_.sale.bill.line(r).goodsId().toInt());
+            if (goods == 101)
+                id = static_cast<int>(reg_.sale.bill.line(r).quantity().toDouble()) + 3 - amountOf(0);
+            second = second || goods == 102;
+        }
+        if (id == 0) {
+            std::cout << "  a restored bill without the sale's first line:" << lines() << "\n";
+            return;
+        }
+        if (!second)
+            scan("6902", 2);
+        tellSale(told, checkout(id));
+    }
+
+private:
+    TillOnDirectory& t_;
+    RegisterState reg_;
+    CampaignView view_;
+    DisplayPort display_;
+    RecordingLauncher launcher_;
+    RecordingReportEngine report_;
+    LineEntry lines_{t_.terminal, reg_, view_};
+    CommandInterpreter interpreter_{t_.terminal, reg_, view_, lines_, RegisterDevices{display_, launcher_, report_}};
+};
+
+void tellScreen(int told, int id, const RegisterTill& till) { tell(told, "screen " + std::to_string(id) + till.lines()); }
+
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+}  // namespace
+
+void sellAtRegister(TillOnDirectory& t, Cashier& cashier, int told, bool holds)
+{
+    t.state.NetMode = cashier.rng() % 3 == 0 ? Offline : Online;
+    RegisterTill till(t);
+    for (;;) {
+        const int id = ++cashier.lastSale;
+        till.scan("6901", amountOf(id) - 3);
+        tellScreen(told, id, till);
+        if (holds) {
+            till.enter("4/");
+            tell(told, "held " + std::to_string(id));
+            till.enter("5/");
+            tellScreen(told, id, till);
+        }
+        till.scan("6902", 2);
+        tellScreen(told, id, till);
+        const ToldSale sale = till.checkout(id);
+        tellSale(told, sale);
+        if (!sale.saved)
+            ::_exit(1);  // the sale stays on screen: the next one must not be added to it
+        if (t.state.NetMode == Online && cashier.rng() % 4 == 0)
+            cashier.uploadWaiting();
+    }
+}
+
+void resumeAtRegister(TillOnDirectory& t, Cashier& cashier, int told)
+{
+    RegisterTill till(t);
+    t.person.messages.clear();
+    ResumeSale(t.terminal, till.sale());
+    tell(told, "resumed" + till.lines());
+    for (const std::string& message : t.person.messageTexts())
+        tell(told, "told " + oneLine(message));
+    till.complete(told);
+    for (int held = 0; held < 3; ++held) {
+        till.enter("5/");
+        if (till.sale().bill.detail.empty())
+            break;
+        tell(told, "recalled" + till.lines());
+        till.complete(told);
+    }
+    cashier.uploadWaiting();
+}
+
+}  // namespace pos::test
