@@ -103,11 +103,9 @@ private:
     TillOnDirectory& t_;
     RegisterState reg_;
     CampaignView view_;
-    DisplayPort display_;
-    RecordingLauncher launcher_;
-    RecordingReportEngine report_;
+    RecordingDevices devices_;
     LineEntry lines_{t_.terminal, reg_, view_};
-    CommandInterpreter interpreter_{t_.terminal, reg_, view_, lines_, RegisterDevices{display_, launcher_, report_}};
+    CommandInterpreter interpreter_{t_.terminal, reg_, view_, lines_, devices_.ports()};
 };
 
 void tellScreen(int told, int id, const RegisterTill& till) { tell(told, "screen " + std::to_string(id) + till.lines()); }

@@ -17,8 +17,7 @@ constexpr const char* kTillCode = "08";  // a till of its own beside the shop's 
 }  // namespace
 
 TillOnDirectory::TillOnDirectory(const std::string& dir, const std::string& registryName)
-    : settings(IniFile(dir + "POS.ini")), dm(settings, person, clock, dir + "POS.mdb", registryName),
-      terminal{settings, dm, state, person, clock, log}
+    : TerminalParts(dir + "POS.ini", dir + "POS.mdb", registryName)
 {
     signOnAsCashier(state);
     state.MachineCode = kTillCode;

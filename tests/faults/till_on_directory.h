@@ -2,10 +2,7 @@
 
 #include "base/sale.h"
 #include "faults/sale_audit.h"
-#include "config/terminal.h"
-#include "support/fixed_clock.h"
-#include "support/scripted_person.h"
-#include "support/strict_error_log.h"
+#include "support/terminal_parts.h"
 
 #include <string>
 
@@ -13,17 +10,10 @@ namespace pos::test {
 
 // A terminal (till 08) on an existing directory, as the program has it after start-up
 // and sign-on, online, its counter past the server's numbers.
-class TillOnDirectory {
+class TillOnDirectory : public TerminalParts {
 public:
     TillOnDirectory(const std::string& dir, const std::string& registryName);
 
-    Settings settings;
-    ScriptedPerson person;
-    FixedClock clock;
-    StrictErrorLog log;
-    TDM dm;
-    TPosState state;
-    Terminal terminal;
     Sale sale;
 };
 

@@ -154,7 +154,7 @@ TEST_P(RefusalTest, ShowsItsMessageChangesNothingAndStillRefreshes)
     EXPECT_TRUE(reg.FocusToInput);
     EXPECT_FALSE(view.grid);
     EXPECT_EQ(view.charged + view.optionsShown + view.passwordChanges + view.closeRequests + view.billBrowsers, 0);
-    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_TRUE(devices.launcher.started.empty());
     // The common step after Enter.
     EXPECT_EQ(view.text(EditBox::Input), "");
     EXPECT_TRUE(view.totals.has_value());
@@ -497,7 +497,7 @@ TEST_F(RegisterTest, CommandsOpenTheDrawerTheirWindowsTheDesignerAndTheExit)
     test::writeFile(f.dir.file("Open1.com"), "");
 
     enter("14/");
-    EXPECT_EQ(launcher.started, std::vector<std::string>{f.dir.file("Open1.com")});
+    EXPECT_EQ(devices.launcher.started, std::vector<std::string>{f.dir.file("Open1.com")});
     enter("15/");
     EXPECT_EQ(view.optionsShown, 1);
     enter("17/");
@@ -507,9 +507,9 @@ TEST_F(RegisterTest, CommandsOpenTheDrawerTheirWindowsTheDesignerAndTheExit)
     enter("38/");
     EXPECT_EQ(view.stockQueries, 1);
     enter("18/");
-    ASSERT_EQ(report.designed.size(), 1u);
-    EXPECT_EQ(report.designed[0].fileName, f.dir.file("POS.frf"));
-    EXPECT_EQ(report.designed[0].lines, &reg.sale.bill.detail);
+    ASSERT_EQ(devices.report.designed.size(), 1u);
+    EXPECT_EQ(devices.report.designed[0].fileName, f.dir.file("POS.frf"));
+    EXPECT_EQ(devices.report.designed[0].lines, &reg.sale.bill.detail);
     enter("16/");
     EXPECT_EQ(view.closeRequests, 1);
     EXPECT_TRUE(messages().empty());
@@ -526,12 +526,12 @@ TEST_F(RegisterTest, CalculatorIsTheFirstFoundOnThePath)
         test::ScopedPath path(empty.path() + ":" + bin.path());
         enter("31/");
     }
-    EXPECT_EQ(launcher.started, std::vector<std::string>{bin.file("kcalc")});
+    EXPECT_EQ(devices.launcher.started, std::vector<std::string>{bin.file("kcalc")});
     {
         test::ScopedPath path(empty.path());
         enter("31/");
     }
-    EXPECT_EQ(launcher.started.size(), 1u) << "without a calculator nothing starts";
+    EXPECT_EQ(devices.launcher.started.size(), 1u) << "without a calculator nothing starts";
     EXPECT_TRUE(messages().empty());
 }
 
@@ -539,7 +539,7 @@ TEST_F(RegisterTest, EveryEnterShowsTheAmountDueOnTheCustomerDisplay)
 {
     test::PseudoTerminal pole;
     test::attachPoleDisplay(f.settings, pole.path());
-    InitCustomerDisplay(f.settings, display);
+    InitCustomerDisplay(f.settings, devices.display);
 
     enter("6902");
     EXPECT_EQ(pole.received(), std::string(11, ' ') + "\x1bQA   12.00\r");

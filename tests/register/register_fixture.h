@@ -129,6 +129,15 @@ public:
     void start(const std::string& program) override { started.push_back(program); }
 };
 
+// The devices the register drives, each keeping what it was sent.
+struct RecordingDevices {
+    DisplayPort display;
+    RecordingLauncher launcher;
+    RecordingReportEngine report;
+
+    RegisterDevices ports() { return RegisterDevices{display, launcher, report}; }
+};
+
 inline void addGoods(Database& db, int id, const std::string& code, const std::string& barCode,
                      const std::string& name, double price)
 {
@@ -217,11 +226,9 @@ public:
     TerminalFixture f;
     RegisterState reg;
     ScriptedView view;
-    DisplayPort display;
-    RecordingLauncher launcher;
-    RecordingReportEngine report;
+    RecordingDevices devices;
     LineEntry lines{f.terminal, reg, view};
-    CommandInterpreter interpreter{f.terminal, reg, view, lines, RegisterDevices{display, launcher, report}};
+    CommandInterpreter interpreter{f.terminal, reg, view, lines, devices.ports()};
 };
 
 }  // namespace pos::test

@@ -5,9 +5,7 @@
 namespace pos::test {
 
 TerminalFixture::TerminalFixture(BeforeStartUp)
-    : settings(IniFile(dir.file("POS.ini"))),
-      dm(settings, person, clock, dir.file("POS.mdb"), office.registryName()),
-      terminal{settings, dm, state, person, clock, log}
+    : TerminalParts(dir.file("POS.ini"), dir.file("POS.mdb"), office.registryName())
 {
     settings.writeServerLogin(office.login());
 }

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "config/data_module.h"
-#include "config/settings.h"
-#include "base/pos_state.h"
-#include "config/terminal.h"
 #include "base/sale.h"
 #include "members/member_card.h"
 #include "payment/sale_saving.h"
 #include "register/terminal_rights.h"
 #include "support/back_office.h"
-#include "support/fixed_clock.h"
-#include "support/scripted_person.h"
-#include "support/strict_error_log.h"
 #include "support/temp_dir.h"
+#include "support/terminal_parts.h"
 
 namespace pos::test {
 
@@ -21,7 +15,14 @@ namespace pos::test {
 // the server connection moved to the account set and the working mode online. Set
 // state.NetMode to Offline to work on the local file. The person is scripted and
 // starts with nothing recorded; the error log fails the test on an error not expected.
-class TerminalFixture {
+// Where a fixture's terminal lives; a base of its own so that it exists before the
+// terminal's parts are built on it.
+struct TerminalHome {
+    TempDir dir;
+    BackOffice office;
+};
+
+class TerminalFixture : public TerminalHome, public TerminalParts {
 public:
     TerminalFixture();
     // A terminal before start-up: POS.ini names the test cluster, nothing is open yet
@@ -34,15 +35,6 @@ public:
     // Where to arrange data for a working mode: the account set or the local file.
     Database& side(WorkingMode netMode);
 
-    TempDir dir;
-    BackOffice office;
-    Settings settings;
-    ScriptedPerson person;
-    FixedClock clock;
-    StrictErrorLog log;
-    TDM dm;
-    TPosState state;
-    Terminal terminal;
     TerminalRights rights{terminal};
     // The sale the logic below the register works on.
     Sale sale;
