@@ -12,7 +12,7 @@ namespace {
 // Every terminal opens its local file with the same key; it is never shown or stored.
 constexpr const char* kLocalKey = "730418";
 
-constexpr const char* kDamaged = "数据文件已损坏";
+std::string damaged(const std::string& engineText) { return "数据文件已损坏（" + engineText + "）"; }
 
 // For the cashier: what is wrong with the file, then the engine's own text.
 std::string localFailureOf(const std::string& engineText)
@@ -21,7 +21,7 @@ std::string localFailureOf(const std::string& engineText)
     case SqliteDatabase::FileProblem::NotADatabase:
         return "密钥不符，或者不是收银机的数据文件（" + engineText + "）";
     case SqliteDatabase::FileProblem::Damaged:
-        return kDamaged + ("（" + engineText + "）");
+        return damaged(engineText);
     default:
         return engineText;
     }
@@ -52,7 +52,7 @@ bool TDM::openLocalDatabase()
         localFileIsNew_ = holdsNoTables(client_);
         // Before the migration writes: a damaged file is not written to.
         if (const std::optional<std::string> damage = billTablesDamage(client_)) {
-            localFailure_ = kDamaged + ("（" + *damage + "）");
+            localFailure_ = damaged(*damage);
             client_.close();
             return false;
         }
