@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -404,8 +405,11 @@ struct CutCase {
     const char* marker;  // the first bytes to the server holding it fail
     TcpProxy::Moment moment;
     bool serverAnswersAgain;  // within the upload
-    bool uploadEnds;          // the error reaches the caller
-    int losses = 1;           // times the marker fails, the bills sent again included
+    // Whether the error reaches the caller; unset where it hangs on whether the server ran
+    // the saves whose answers were lost before it saw the cut, which is a race either
+    // way of which the bills must still arrive exactly once.
+    std::optional<bool> uploadEnds;
+    int losses = 1;  // times the marker may fail, the bills sent again included
 };
 
 // The bills' saves travel together, the statement texts first: a cut at "UpdateStock"
@@ -419,7 +423,7 @@ const CutCase kCuts[] = {
     {"AnswersLostServerGone", "UpdateStock", TcpProxy::Moment::AfterForwarding, false, true},
     // The saves sent again on the new connection are lost too.
     {"SavesLostTwice", "UpdateStock", TcpProxy::Moment::BeforeForwarding, true, true, 2},
-    {"AnswersLostTwice", "UpdateStock", TcpProxy::Moment::AfterForwarding, true, true, 2},
+    {"AnswersLostTwice", "UpdateStock", TcpProxy::Moment::AfterForwarding, true, std::nullopt, 2},
 };
 
 void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
@@ -444,7 +448,7 @@ TEST_P(ConnectionCut, EveryBillArrivesExactlyOnce)
         f.network.proxy.refuseNewConnections();
     const int session = f.dm.conServer().backendPid();
 
-    if (c.uploadEnds)
+    if (c.uploadEnds != false)
         f.log.expected = 1;
     bool ended = false;
     try {
@@ -458,9 +462,15 @@ TEST_P(ConnectionCut, EveryBillArrivesExactlyOnce)
         ASSERT_EQ(f.log.entries.size(), 1u);
         EXPECT_EQ(f.log.entries[0].operation, "上传单据");
     }
-    EXPECT_EQ(f.network.proxy.firings(), c.losses);
-    EXPECT_EQ(ended, c.uploadEnds);
-    if (!c.uploadEnds)
+    if (c.uploadEnds) {
+        EXPECT_EQ(f.network.proxy.firings(), c.losses);
+        EXPECT_EQ(ended, *c.uploadEnds);
+    } else {
+        EXPECT_GE(f.network.proxy.firings(), 1);
+        EXPECT_EQ(ended, f.network.proxy.firings() == c.losses && !f.localBills().empty())
+            << "only a second loss of bills the server did not keep ends the upload";
+    }
+    if (!ended)
         EXPECT_TRUE(f.localBills().empty()) << "saves lost with the connection are sent again on the new one";
     EXPECT_EQ(f.person.openWaits, 0);
     // When the server cannot say whether it kept the bill, the bill simply stays waiting:
