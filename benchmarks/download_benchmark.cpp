@@ -1,6 +1,8 @@
 // Times the master-data download as the register runs it, with the goods of the catalogue
 // on the back office and without them, against the floor of the same copy: the server's
 // rows read straight through libpq, put into a local file straight through SQLCipher.
+// The download with goods runs twice: with the scripted person, and with the real
+// please-wait window (offscreen) painting the table and rows read as they arrive.
 //
 //     bench_download [--csv FILE] [goods]      (default 1000000; the test cluster as for the tests)
 
@@ -10,6 +12,8 @@
 #include "db/local_schema.h"
 #include "pricing/goods_lookup.h"
 #include "pricing/pricing_statements.h"
+#include "register/ui/pos_application.h"
+#include "register/ui/qt_person.h"
 #include "storage/master_data_download.h"
 #include "support/terminal_fixture.h"
 
@@ -220,12 +224,17 @@ public:
     void measure(Report& report)
     {
         Measure withGoods{"-", "download with goods", goods_, {}, {}};
+        Measure withGoodsShown{"-", "download with goods, progress in the please-wait window", goods_, {}, {}};
         Measure withoutGoods{"-", "download without goods", goods_, {}, {}};
         run(withGoods, goodsRuns(goods_), true);
+        checkCopies();
+        // The same with the real window painting the tables and rows as they arrive.
+        run(withGoodsShown, goodsRuns(goods_), true, [] {}, window_);
         checkCopies();
         run(withoutGoods, kRunsWithoutGoods, false);
         checkCopies();
         report.add(withGoods);
+        report.add(withGoodsShown);
         report.add(withoutGoods);
 
         // Operators' passwords are stored as slow hashes, made again only for an operator
@@ -255,10 +264,14 @@ private:
     // The terminal and the floor by turns, after one run of each that is not counted.
     void run(Measure& m, int runs, bool withGoods, const std::function<void()>& beforeEach = [] {})
     {
+        run(m, runs, withGoods, beforeEach, f_.person);
+    }
+    void run(Measure& m, int runs, bool withGoods, const std::function<void()>& beforeEach, Person& person)
+    {
         for (int i = 0; i <= runs; ++i) {
             beforeEach();
             auto start = std::chrono::steady_clock::now();
-            downloadMasterData(server(), local(), f_.person, f_.state.StoreId, withGoods);
+            downloadMasterData(server(), local(), person, f_.state.StoreId, withGoods);
             const double terminal = msSince(start);
             start = std::chrono::steady_clock::now();
             floor_.download(server(), withGoods);
@@ -295,6 +308,7 @@ private:
     int goods_;
     test::TerminalFixture f_;
     DownloadFloor floor_;
+    QtPerson window_;
 };
 
 }  // namespace
@@ -302,6 +316,9 @@ private:
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    pos::PosApplication app(qtArgc, argv);
     return pos::bench::runBenchmark(argc, argv, [](int goods, pos::bench::Report& report) {
         pos::bench::DownloadBenchmark benchmark(goods);
         benchmark.measure(report);

@@ -15,17 +15,12 @@ chmod 755 "$demo"
 if ! "$root/scripts/pg-cluster.sh" status "$cluster" 2>/dev/null; then
   PGCLUSTER_AUTH=scram-sha-256 PGCLUSTER_PASSWORD=postgres "$root/scripts/pg-cluster.sh" start "$cluster" "$port"
 fi
-psql() { PGPASSWORD=postgres command psql -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U postgres "$@"; }
-if ! psql -d postgres -tAc "select 1 from pg_database where datname='posdemo'" | grep -q 1; then
-  psql -d postgres -c "create role pos login password 'pos'" 2>/dev/null || true
-  psql -d postgres -c "create database msdb owner pos" -c "create database posdemo owner pos"
-  psql -d msdb -f "$root/sql/server/registry.sql"
-  psql -d msdb -v accountset=posdemo -f "$root/sql/demo/registry_data.sql"
-  psql -d posdemo -f "$root/sql/server/accountset.sql"
-  psql -d posdemo -f "$root/sql/demo/accountset_data.sql"
-  for db in msdb posdemo; do
-    psql -d "$db" -c "grant all on all tables in schema public to pos" -c "grant all on all sequences in schema public to pos" -c "grant all on schema public to pos"
-  done
+# The back office set up as a shop's is, by the packaged tool: the registry, the account
+# set "posdemo" with the demo data, the terminals' login "pos" with password "pos".
+backoffice() { PGPASSWORD=postgres "$root/packaging/pos-backoffice" -h 127.0.0.1 -p "$port" -U postgres "$@"; }
+if ! backoffice status 2>/dev/null | grep -q "^posdemo: schema version [0-9]"; then
+  backoffice init --account-set posdemo --company "惠民生活超市" --login pos --password pos
+  backoffice demo --account-set posdemo
 fi
 
 # The terminal directory: server login filled in (password "pos", stored scrambled),

@@ -315,3 +315,9 @@ language sql volatile as $$
     on conflict (StoreId, GoodsId)
     do update set Quantity = coalesce(s.Quantity, 0) + excluded.Quantity
 $$;
+
+-- The schema's version, which pos-backoffice reads before it sets a database up again:
+-- a database at another version is not touched. Keep the insert on one line.
+create table if not exists PosSchemaVersion (Version integer not null);
+delete from PosSchemaVersion;
+insert into PosSchemaVersion (Version) values (1);

@@ -8,3 +8,9 @@ create table if not exists AccountSet (
     SeleStore  integer not null default 0,
     IsPos      integer not null default 0
 );
+
+-- The schema's version, which pos-backoffice reads before it sets a database up again:
+-- a database at another version is not touched. Keep the insert on one line.
+create table if not exists PosSchemaVersion (Version integer not null);
+delete from PosSchemaVersion;
+insert into PosSchemaVersion (Version) values (1);

@@ -1,5 +1,7 @@
 #include "base/clock.h"
 #include "base/file_error_log.h"
+#include "base/journal_error_log.h"
+#include "config/command_line.h"
 #include "config/data_module.h"
 #include "config/settings.h"
 #include "config/terminal_dir.h"
@@ -13,16 +15,23 @@
 #include "register/ui/qt_startup_windows.h"
 #include "widgets/window_errors.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    // Answered before the window system is needed: a technician asks over ssh.
+    if (const auto answer = pos::commandLineAnswer(argc, argv)) {
+        std::fputs(answer->c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
     pos::PosApplication app(argc, argv);
     const std::string dir = pos::terminalDirectory();
     pos::Settings settings{pos::IniFile(dir + "POS.ini")};
     pos::QtPerson person;
     pos::SystemClock clock;
-    pos::FileErrorLog log(dir + "pos.log");
+    pos::FileErrorLog fileLog(dir + "pos.log");
+    pos::JournalErrorLog log(fileLog);
     pos::TDM dm(settings, person, clock, dir + "POS.mdb");
     pos::TPosState state;
     pos::Terminal terminal{settings, dm, state, person, clock, log};

@@ -23,6 +23,9 @@ struct Credentials {
 class WaitIndicator {
 public:
     virtual ~WaitIndicator() = default;
+    // How far the work is, under the window's message ("第 2/11 张表 B_Goods：已读 40000 行").
+    // Called often: the window shows it no more often than the eye can follow.
+    virtual void progress(const std::string& text) = 0;
 };
 
 // How the logic reaches the person at the terminal. The windows implement it; tests

@@ -5,6 +5,7 @@
 #include "pricing/pricing_statements.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -90,11 +91,49 @@ void hashPasswordColumn(const Columns& columns, std::vector<Row>& rows, int iter
         rows[i][password] = hashes[i];
 }
 
+// Tells the please-wait window which table is being copied and how many of its rows have
+// been read, every few thousand rows: often enough to see it move, rarely enough to cost
+// nothing beside the copy.
+class CopyProgress {
+public:
+    static constexpr std::size_t kRowsBetweenReports = 2000;
+
+    CopyProgress(WaitIndicator* wait, std::size_t tables) : wait_(wait), tables_(tables) {}
+
+    void startTable(const std::string& name)
+    {
+        ++table_;
+        name_ = name;
+        rows_ = 0;
+        report();
+    }
+    void rowRead()
+    {
+        if (++rows_ % kRowsBetweenReports == 0)
+            report();
+    }
+
+private:
+    void report()
+    {
+        if (wait_)
+            wait_->progress("第 " + std::to_string(table_) + "/" + std::to_string(tables_) + " 张表 " + name_ + "：已读 "
+                            + std::to_string(rows_) + " 行");
+    }
+
+    WaitIndicator* wait_;
+    std::size_t tables_;
+    std::size_t table_ = 0;
+    std::string name_;
+    std::size_t rows_ = 0;
+};
+
 // One local transaction per table: a copy that fails part-way leaves the previous rows
 // (and indexes). The server rows are streamed, so the goods never have to fit in memory;
 // of a table with passwords only the rows still to be hashed are held until the end.
-void replaceTable(DownloadStatements::Table& table, Database& local, const Params& params = {})
+void replaceTable(DownloadStatements::Table& table, Database& local, CopyProgress& progress, const Params& params = {})
 {
+    progress.startTable(table.name);
     Transaction transaction(local);
     const std::optional<PasswordOwner> owner = passwordOwner(table.name);
     const KeptHashes kept = owner ? keptHashes(local, table.name, owner->key) : KeptHashes();
@@ -103,6 +142,7 @@ void replaceTable(DownloadStatements::Table& table, Database& local, const Param
     std::optional<RowCopy> copy;
     std::vector<Row> toHash;
     table.rows.forEach(params, [&](const Columns& columns, const Row& row) {
+        progress.rowRead();
         if (!copy)
             copy.emplace(local, table.name, columns);
         if (!owner) {
@@ -153,16 +193,21 @@ private:
 void downloadMasterData(DownloadStatements& server, Database& local, Person& person, int storeId, bool withGoods)
 {
     StatementLimitLifted lifted(server.database());
+    // The window stays up until the last table: the goods take the longest, but a large
+    // shop's members and promotions take seconds too.
+    std::unique_ptr<WaitIndicator> wait;
+    if (withGoods)
+        wait = person.pleaseWait("正在下载货品资料,请稍候...");
+    CopyProgress progress(wait.get(), server.others.size() + (withGoods ? 2 : 0));
     if (withGoods) {
-        auto wait = person.pleaseWait("正在下载货品资料,请稍候...");
         // The substring search's text of the goods is read again at its next use; until
         // then nothing watches the goods, so no row of the copy fires a trigger.
         local.statements<PricingStatements>().goodsText.release(local);
-        replaceTable(server.goods, local, {storeId});
-        replaceTable(server.barCodes, local);
+        replaceTable(server.goods, local, progress, {storeId});
+        replaceTable(server.barCodes, local, progress);
     }
     for (DownloadStatements::Table& table : server.others)
-        replaceTable(table, local);
+        replaceTable(table, local, progress);
 }
 
 }  // namespace pos

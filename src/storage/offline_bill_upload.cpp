@@ -176,6 +176,7 @@ void UploadOfflineBills(TDM& dm, const TPosState& state, Person& person, const C
     const auto report = [&] { followUp.report(person, [&](const std::string& line) { by.logError(line); }); };
     try {
         for (std::size_t first = 0; first < waiting.size(); first += kBillsPerRound) {
+            wait->progress("已上传 " + std::to_string(first) + " / " + std::to_string(waiting.size()) + " 张单据");
             const std::size_t last = std::min(waiting.size(), first + kBillsPerRound);
             uploadRound(dm, by, numbering, followUp,
                         std::vector<Value>(waiting.begin() + static_cast<std::ptrdiff_t>(first),

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -22,9 +23,17 @@ TfrmWaitShow::TfrmWaitShow(QWidget* parent) : TfrmBase(parent)
     indicator->setFixedWidth(60);
     lblMessage_ = new QLabel(this);
     lblMessage_->setObjectName(QStringLiteral("lblMessage"));
+    lblProgress_ = new QLabel(this);
+    lblProgress_->setObjectName(QStringLiteral("lblProgress"));
+    lblProgress_->hide();  // until the work says how far it is
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(lblMessage_);
+    texts->addWidget(lblProgress_);
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(indicator);
-    layout->addWidget(lblMessage_, 1);
+    layout->addLayout(texts, 1);
 }
 
 void TfrmWaitShow::showMessage(const QString& text)
@@ -35,6 +44,18 @@ void TfrmWaitShow::showMessage(const QString& text)
     show();
     raise();
     repaint();
+}
+
+bool TfrmWaitShow::showProgress(const QString& text)
+{
+    constexpr qint64 kPaintIntervalMs = 100;
+    if (sincePainted_.isValid() && sincePainted_.elapsed() < kPaintIntervalMs)
+        return false;
+    sincePainted_.start();
+    lblProgress_->setText(text);
+    lblProgress_->show();
+    repaint();
+    return true;
 }
 
 }  // namespace pos

@@ -2,6 +2,8 @@
 
 #include "widgets/frm_base.h"
 
+#include <QElapsedTimer>
+
 class QLabel;
 
 namespace pos {
@@ -16,9 +18,15 @@ public:
     // Shows the message and paints the window at once, before the caller's work blocks
     // the thread.
     void showMessage(const QString& text);
+    // Shows how far the work is under the message. Painting costs far more than the work
+    // between two calls, so a step is painted only when the last was painted 100 ms
+    // ago or more; true when this one was.
+    bool showProgress(const QString& text);
 
 private:
     QLabel* lblMessage_;
+    QLabel* lblProgress_;
+    QElapsedTimer sincePainted_;
 };
 
 }  // namespace pos

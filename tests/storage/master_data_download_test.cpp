@@ -140,6 +140,12 @@ TEST_F(MasterDataDownloadTest, WithGoodsReplacesEverythingBehindThePleaseWaitWin
     expectReplaced([](std::size_t) { return true; });
     EXPECT_EQ(person.waits, std::vector<std::string>{"正在下载货品资料,请稍候..."});
     EXPECT_EQ(person.openWaits, 0);
+    // The window stays up over every table and names each as its copy starts.
+    std::vector<std::string> starts;
+    for (std::size_t i = 0; i < std::size(kTables); ++i)
+        starts.push_back("第 " + std::to_string(i + 1) + "/" + std::to_string(std::size(kTables)) + " 张表 "
+                         + kTables[i].name + "：已读 0 行");
+    EXPECT_EQ(person.waitSteps, starts);
     EXPECT_EQ(untouchedRows(), untouchedBefore);
 
     RowSet goods = local().query("select Name, SPrice1, SPBeginDate, UnitRate from B_Goods where GoodsId=301");
@@ -148,6 +154,26 @@ TEST_F(MasterDataDownloadTest, WithGoodsReplacesEverythingBehindThePleaseWaitWin
     EXPECT_DOUBLE_EQ(goods.first("SPrice1").toDouble(), 12.5);
     EXPECT_EQ(goods.first("SPBeginDate").toString(), "2024-03-01 08:00:00");
     EXPECT_DOUBLE_EQ(goods.first("UnitRate").toDouble(), 1.0);  // the server's default travels too
+}
+
+// A large table tells its rows read as they come, every 2000 rows.
+TEST_F(MasterDataDownloadTest, ALargeTableTellsItsRowsAsTheyAreRead)
+{
+    // Goods of the selling store 3, beyond the ids the fixture's store function takes.
+    office.accountSet().executeScript("create or replace function PosGoods(p_storeid integer) returns setof B_Goods "
+                                      "language sql stable as $$ select * from B_Goods where GoodsId/100 = p_storeid "
+                                      "or GoodsId > 100000 $$");
+    office.accountSet().execute("insert into B_Goods(GoodsId,Code,Name) select 300000+i, 'G'||i, '货品'||i "
+                                "from generate_series(1,4500) i");
+    download(true);
+
+    std::vector<std::string> goodsSteps;
+    for (const std::string& step : person.waitSteps)
+        if (step.find("张表 B_Goods：") != std::string::npos)
+            goodsSteps.push_back(step);
+    EXPECT_EQ(goodsSteps, (std::vector<std::string>{"第 1/11 张表 B_Goods：已读 0 行", "第 1/11 张表 B_Goods：已读 2000 行",
+                                                   "第 1/11 张表 B_Goods：已读 4000 行"}));
+    EXPECT_EQ(local().query("select count(*) as n from B_Goods").first("n").toInt(), 4502);
 }
 
 // The lookup indexes are rebuilt after the rows are in, and used by the lookups again.

@@ -354,6 +354,19 @@ TEST(OfflineBillUpload, RunsOnlyOnlineAndOnlyWithWaitingBills)
     EXPECT_EQ(f.localBills(), std::set<std::string>{kFirst});
 }
 
+// The please-wait window of a long upload tells the bills sent of those waiting, a round
+// at a time.
+TEST(OfflineBillUpload, ALongUploadTellsTheBillsSentOfThoseWaiting)
+{
+    UploadFixture f;
+    for (int i = 0; i < 501; ++i)
+        f.sellOffline();
+    f.upload();
+    EXPECT_EQ(f.person.waitSteps, (std::vector<std::string>{"已上传 0 / 501 张单据", "已上传 500 / 501 张单据"}));
+    EXPECT_TRUE(f.localBills().empty());
+    EXPECT_EQ(f.server().query("select count(*) as n from PosBill").first("n").toInt(), 501);
+}
+
 // The local delete fails after the server stored the bill, as when the terminal dies
 // between the two: the cashier is told, and the next upload deletes the bill without
 // sending it.

@@ -7,11 +7,13 @@ namespace {
 
 class CountedWait : public WaitIndicator {
 public:
-    explicit CountedWait(int& open) : open_(open) { ++open_; }
+    CountedWait(int& open, std::vector<std::string>& steps) : open_(open), steps_(steps) { ++open_; }
     ~CountedWait() override { --open_; }
+    void progress(const std::string& text) override { steps_.push_back(text); }
 
 private:
     int& open_;
+    std::vector<std::string>& steps_;
 };
 
 }  // namespace
@@ -72,7 +74,7 @@ std::unique_ptr<WaitIndicator> ScriptedPerson::pleaseWait(const std::string& tex
     waits.push_back(text);
     if (onWait)
         onWait(text);
-    return std::make_unique<CountedWait>(openWaits);
+    return std::make_unique<CountedWait>(openWaits, waitSteps);
 }
 
 std::vector<std::string> ScriptedPerson::messageTexts() const

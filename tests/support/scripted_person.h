@@ -31,6 +31,7 @@ public:
     std::vector<std::string> questions;
     std::vector<std::string> waits;  // please-wait texts, in order
     int openWaits = 0;               // please-wait windows still open
+    std::vector<std::string> waitSteps;  // progress shown in the please-wait windows, in order
     // Called as a please-wait window opens: a test's hook into the moment, e.g. to make
     // the network fail again once the terminal sets out to check what reached the server.
     std::function<void(const std::string&)> onWait;

@@ -25,6 +25,12 @@ public:
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
+    void progress(const std::string& text) override
+    {
+        if (window_.showProgress(q(text)))
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
 private:
     TfrmWaitShow window_;
 };

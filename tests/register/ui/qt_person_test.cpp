@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace pos {
@@ -96,6 +97,24 @@ TEST(QtPersonTest, PleaseWaitWindowLivesAsLongAsTheIndicator)
     EXPECT_TRUE(blankTitle(shown[0]));
     wait.reset();
     EXPECT_TRUE(visibleWaitWindows().empty());
+}
+
+TEST(QtPersonTest, PleaseWaitWindowShowsHowFarTheWorkIs)
+{
+    QtPerson person;
+    auto wait = person.pleaseWait("正在上传数据,请稍候...");
+    const auto shown = visibleWaitWindows();
+    ASSERT_EQ(shown.size(), 1u);
+    auto* progress = shown[0]->findChild<QLabel*>(QStringLiteral("lblProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible()) << "no progress before the work tells any";
+    wait->progress("已上传 0 / 1200 张单据");
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->text(), QStringLiteral("已上传 0 / 1200 张单据")) << "the first step is shown at once";
+    QTest::qSleep(150);
+    wait->progress("已上传 500 / 1200 张单据");
+    EXPECT_EQ(progress->text(), QStringLiteral("已上传 500 / 1200 张单据")) << "a step after a pause is shown";
+    EXPECT_EQ(shown[0]->size(), QSize(313, 53)) << "the message and its progress fit the window";
 }
 
 TEST(QtPersonTest, PleaseWaitWindowLeavesKeysTypedMeanwhileForLater)
