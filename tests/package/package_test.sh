@@ -57,14 +57,10 @@ grep -q "adduser --system --group --home /var/lib/pos-terminal\|adduser --system
 grep -q "install -d -o pos -g pos -m 0700" "$work/control/postinst" || fail "postinst does not make the 0700 directory"
 grep -q "dialout lp" "$work/control/postinst" || fail "postinst does not put pos in dialout and lp"
 
-# lintian: every tag it reports must be one the page below accepts, with its reason.
+# lintian: no error and no warning (the info tags left are in the README).
 lintian --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1 || true
 echo "lintian:"; sed 's/^/  /' "$work/lintian"
-accepted="$source_dir/tests/package/lintian-accepted.txt"
-while read -r severity _ tag _; do
-  case "$severity" in E:|W:) ;; *) continue ;; esac
-  grep -q "^$tag " "$accepted" || fail "lintian: $severity $tag"
-done < "$work/lintian"
+if grep -E "^(E|W): " "$work/lintian"; then fail "lintian reports errors or warnings"; fi
 
 # The packaged program runs from where the package puts it, without a display.
 dpkg-deb -x "$deb" "$work/root"
