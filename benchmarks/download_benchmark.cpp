@@ -8,9 +8,11 @@
 
 #include "catalogue.h"
 #include "report.h"
+#include "resident_memory.h"
 
 #include "db/local_schema.h"
 #include "pricing/goods_lookup.h"
+#include "pricing/goods_text_index.h"
 #include "pricing/pricing_statements.h"
 #include "register/ui/pos_application.h"
 #include "register/ui/qt_person.h"
@@ -29,6 +31,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pos::bench {
@@ -257,6 +260,57 @@ public:
         report.add(operatorsUnchanged);
     }
 
+    // The offline substring search after a download: its first search with the goods'
+    // text read at that search, and read ahead in the background as the register has it
+    // read after a download or a switch to offline; the resident memory before and after
+    // the text. The memory rows carry megabytes in their time columns.
+    void measureFirstOfflineSearch(Report& report)
+    {
+        GoodsTextIndex& text = local().statements<PricingStatements>().goodsText;
+        const std::string wanted = "商品" + std::to_string(goods_);
+        const auto firstSearch = [&] {
+            std::vector<std::int64_t> ids;
+            std::size_t from = 0;
+            check(text.find(local(), wanted, from, kGoodsMatchPage, ids) && !ids.empty() && ids.front() == goods_,
+                  "the first search did not find the goods");
+        };
+        const int runs = goods_ >= 1000000 ? 5 : 11;
+        text.release(local());
+        // What stays is the terminal's: the floor's own file and its cache go.
+        floor_.file().close();
+        Measure memoryBefore{"Offline", "resident memory after the download (MB)", goods_, {residentMegabytes()}, {}};
+        Measure readAtSearch{"Offline", "first substring search, goods' text read at the search", goods_, {}, {}};
+        Measure readAhead{"Offline", "goods' text read ahead in the background", goods_, {}, {}};
+        Measure readyAhead{"Offline", "first substring search, goods' text read ahead", goods_, {}, {}};
+        // Read ahead first, as the register has it: the terminal's own connection does
+        // not read the goods, so its cache stays as the download left it.
+        for (int i = 0; i < runs; ++i) {
+            text.forget();
+            auto start = std::chrono::steady_clock::now();
+            text.buildAhead(local(), f_.dm.localReaderOpener());
+            while (!text.ready()) {
+                check(msSince(start) < 600000, "the goods' text was not read ahead");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            readAhead.ms.push_back(msSince(start));
+            start = std::chrono::steady_clock::now();
+            firstSearch();
+            readyAhead.ms.push_back(msSince(start));
+        }
+        Measure memoryAfter{"Offline", "resident memory with the goods' text (MB)", goods_, {residentMegabytes()}, {}};
+        for (int i = 0; i < runs; ++i) {
+            text.forget();
+            const auto start = std::chrono::steady_clock::now();
+            firstSearch();
+            readAtSearch.ms.push_back(msSince(start));
+        }
+        report.add(readAtSearch);
+        report.add(readAhead);
+        report.add(readyAhead);
+        report.add(memoryBefore);
+        report.add(memoryAfter);
+    }
+
 private:
     Database& local() { return f_.dm.conClient(); }
     DownloadStatements& server() { return f_.dm.conServer().statements<DownloadStatements>(); }
@@ -322,5 +376,6 @@ int main(int argc, char** argv)
     return pos::bench::runBenchmark(argc, argv, [](int goods, pos::bench::Report& report) {
         pos::bench::DownloadBenchmark benchmark(goods);
         benchmark.measure(report);
+        benchmark.measureFirstOfflineSearch(report);
     });
 }

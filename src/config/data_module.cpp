@@ -35,6 +35,19 @@ TDM::TDM(const Settings& settings, Person& person, const Clock& clock, std::stri
 {
 }
 
+std::function<std::unique_ptr<Database>()> TDM::localReaderOpener() const
+{
+    return [path = localPath_]() -> std::unique_ptr<Database> {
+        auto reader = std::make_unique<SqliteDatabase>();
+        if (!reader->open(path, kLocalKey))
+            throw DbError(reader->lastError());
+        // One scan through: the large cache of the working connection would only hold
+        // memory.
+        reader->executeScript("pragma query_only = 1; pragma cache_size = -2048;");
+        return reader;
+    };
+}
+
 bool TDM::lockTerminalDirectory()
 {
     return lock_.acquire((std::filesystem::path(localPath_).parent_path() / "POS.lock").string());

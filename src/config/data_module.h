@@ -8,6 +8,8 @@
 #include "base/pos_state.h"
 #include "config/terminal_lock.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +33,9 @@ public:
     Database& current(WorkingMode netMode) { return netMode == Online ? static_cast<Database&>(server_) : client_; }
     const std::string& registryDatabase() const { return registry_; }
     const std::string& localPath() const { return localPath_; }
+    // Opens another connection to the local file, only for reading (on another thread):
+    // a function that can outlive this data module.
+    std::function<std::unique_ptr<Database>()> localReaderOpener() const;
 
     // Takes the terminal directory (beside the local file) for this program alone, for
     // as long as the data module lives. False when another program works there.

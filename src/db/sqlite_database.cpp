@@ -1,5 +1,7 @@
 #include "db/sqlite_database.h"
 
+#include <malloc.h>
+
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdlib>
@@ -196,6 +198,14 @@ void SqliteDatabase::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+void SqliteDatabase::releaseMemory()
+{
+    if (db_)
+        sqlite3_db_release_memory(db_);
+    // The freed pages lie among the heap's others: only a trim returns them.
+    malloc_trim(0);
 }
 
 void SqliteDatabase::executeScript(std::string_view sql)

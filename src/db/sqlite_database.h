@@ -25,6 +25,9 @@ public:
     // that fails is only read, never written.
     bool open(const std::string& path, const std::string& key);
     void close();
+    // Gives the cache's pages back to the system: after a bulk write (the download of the
+    // goods) they hold what the lookups will not read again.
+    void releaseMemory();
     const std::string& lastError() const { return lastError_; }
     // Runs a script of several statements (schema files).
     void executeScript(std::string_view sql);

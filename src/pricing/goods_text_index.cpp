@@ -61,6 +61,8 @@ void stopWatchingGoods(SqliteDatabase& db)
 
 }  // namespace
 
+GoodsTextIndex::~GoodsTextIndex() { stopReadingAhead(); }
+
 void GoodsTextIndex::release(Database& local)
 {
     forget();
@@ -73,41 +75,119 @@ void GoodsTextIndex::release(Database& local)
 
 void GoodsTextIndex::forget()
 {
+    ++generation_;
     built_ = false;
-    text_ = {};
-    pairs_ = {};
-    ends_ = {};
-    goodsIds_ = {};
+    goods_ = {};
 }
 
-void GoodsTextIndex::build(Database& local)
+void GoodsTextIndex::watch(Database& local)
 {
-    forget();
     auto& file = dynamic_cast<SqliteDatabase&>(local);
     if (builtOn_ != file.handle()) {
         watchGoods(file, this);
         builtOn_ = file.handle();
     }
+}
+
+GoodsTextIndex::Text GoodsTextIndex::read(Database& db, const std::atomic<bool>& stop)
+{
+    Text goods;
     // A null column matches nothing; as an empty field it can only match the empty text,
     // which the index leaves to the file. Numbers become text as LIKE sees them.
-    local.forEach("select GoodsId, coalesce(Code,'')||char(10)||coalesce(BarCode,'')||char(10)||"
-                  "coalesce(FindCode,'')||char(10)||coalesce(Name,'')||char(10) as Text "
-                  "from B_Goods order by GoodsId",
-                  {}, [this](const Columns&, const Row& row) {
-                      goodsIds_.push_back(row[0].toInt());
-                      const std::string fields = row[1].toString();
-                      const std::size_t begin = text_.size();
-                      std::transform(fields.begin(), fields.end(), std::back_inserter(text_), fold);
-                      pairs_.push_back(pairSignature(std::string_view(text_).substr(begin)));
-                      ends_.push_back(text_.size());
-                  });
+    db.forEach("select GoodsId, coalesce(Code,'')||char(10)||coalesce(BarCode,'')||char(10)||"
+               "coalesce(FindCode,'')||char(10)||coalesce(Name,'')||char(10) as Text "
+               "from B_Goods order by GoodsId",
+               {}, [&](const Columns&, const Row& row) {
+                   if (stop)
+                       throw PosError("reading ahead stopped");
+                   goods.goodsIds.push_back(row[0].toInt());
+                   const std::string fields = row[1].toString();
+                   const std::size_t begin = goods.text.size();
+                   std::transform(fields.begin(), fields.end(), std::back_inserter(goods.text), fold);
+                   goods.pairs.push_back(pairSignature(std::string_view(goods.text).substr(begin)));
+                   goods.ends.push_back(goods.text.size());
+               });
+    // Grown by doubling: the slack would stay for as long as the text does.
+    goods.text.shrink_to_fit();
+    goods.ends.shrink_to_fit();
+    goods.goodsIds.shrink_to_fit();
+    goods.pairs.shrink_to_fit();
+    return goods;
+}
+
+void GoodsTextIndex::build(Database& local)
+{
+    forget();
+    watch(local);
+    static const std::atomic<bool> never = false;
+    goods_ = read(local, never);
     built_ = true;
+}
+
+void GoodsTextIndex::buildAhead(Database& local, ReaderOpener openReader)
+{
+    stopReadingAhead();
+    if (built_ && builtOn_ == dynamic_cast<SqliteDatabase&>(local).handle())
+        return;
+    watch(local);
+    const std::uint64_t startedAt = generation_;
+    ahead_ = std::thread([this, startedAt, openReader = std::move(openReader)] {
+        try {
+            const std::unique_ptr<Database> reader = openReader();
+            Text goods = read(*reader, stopAhead_);
+            const std::lock_guard lock(aheadMutex_);
+            readAhead_ = std::move(goods);
+            readAheadGeneration_ = startedAt;
+        } catch (const std::exception&) {
+            // Nothing read ahead: the first search reads the goods itself, and reports
+            // what fails then.
+        }
+    });
+}
+
+bool GoodsTextIndex::ready()
+{
+    if (built_)
+        return true;
+    const std::lock_guard lock(aheadMutex_);
+    return readAhead_.has_value();
+}
+
+void GoodsTextIndex::stopReadingAhead()
+{
+    if (!ahead_.joinable())
+        return;
+    stopAhead_ = true;
+    ahead_.join();
+    stopAhead_ = false;
+    readAhead_.reset();
+}
+
+// Waits for the reading ahead to end, and takes its text when the goods are as it found
+// them.
+bool GoodsTextIndex::takeReadAhead(Database& local)
+{
+    if (!ahead_.joinable())
+        return false;
+    ahead_.join();
+    std::optional<Text> goods;
+    {
+        const std::lock_guard lock(aheadMutex_);
+        goods.swap(readAhead_);
+        if (readAheadGeneration_ != generation_)
+            goods.reset();
+    }
+    if (!goods || builtOn_ != dynamic_cast<SqliteDatabase&>(local).handle())
+        return false;
+    goods_ = std::move(*goods);
+    built_ = true;
+    return true;
 }
 
 bool GoodsTextIndex::contains(std::size_t goods, std::string_view needle) const
 {
-    const std::size_t begin = goods == 0 ? 0 : ends_[goods - 1];
-    return std::string_view(text_).substr(begin, ends_[goods] - begin).find(needle) != std::string_view::npos;
+    const std::size_t begin = goods == 0 ? 0 : goods_.ends[goods - 1];
+    return std::string_view(goods_.text).substr(begin, goods_.ends[goods] - begin).find(needle) != std::string_view::npos;
 }
 
 bool GoodsTextIndex::find(Database& local, std::string_view text, std::size_t& from, std::size_t count,
@@ -115,26 +195,26 @@ bool GoodsTextIndex::find(Database& local, std::string_view text, std::size_t& f
 {
     if (text.empty() || text.find(kSeparator) != std::string_view::npos)
         return false;
-    if (!built_ || builtOn_ != dynamic_cast<SqliteDatabase&>(local).handle())
+    if ((!built_ || builtOn_ != dynamic_cast<SqliteDatabase&>(local).handle()) && !takeReadAhead(local))
         build(local);
     std::string needle(text.size(), '\0');
     std::transform(text.begin(), text.end(), needle.begin(), fold);
     std::size_t listed = 0;
-    const std::size_t goodsCount = goodsIds_.size();
+    const std::size_t goodsCount = goods_.goodsIds.size();
     if (needle.size() == 1) {
         // One byte has no pair: memchr runs through the text at the speed of the memory.
-        const char* const all = text_.data();
+        const char* const all = goods_.text.data();
         while (listed < count && from < goodsCount) {
-            const std::size_t begin = from == 0 ? 0 : ends_[from - 1];
-            const void* hit = std::memchr(all + begin, needle[0], text_.size() - begin);
+            const std::size_t begin = from == 0 ? 0 : goods_.ends[from - 1];
+            const void* hit = std::memchr(all + begin, needle[0], goods_.text.size() - begin);
             if (!hit) {
                 from = goodsCount;
                 break;
             }
             // The needle is no separator, so the hit lies inside one goods' text.
             const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - all);
-            const auto goods = static_cast<std::size_t>(std::upper_bound(ends_.begin(), ends_.end(), at) - ends_.begin());
-            ids.push_back(goodsIds_[goods]);
+            const auto goods = static_cast<std::size_t>(std::upper_bound(goods_.ends.begin(), goods_.ends.end(), at) - goods_.ends.begin());
+            ids.push_back(goods_.goodsIds[goods]);
             ++listed;
             from = goods + 1;
         }
@@ -142,8 +222,8 @@ bool GoodsTextIndex::find(Database& local, std::string_view text, std::size_t& f
     }
     const std::uint64_t wanted = pairSignature(needle);
     for (; listed < count && from < goodsCount; ++from)
-        if ((pairs_[from] & wanted) == wanted && contains(from, needle)) {
-            ids.push_back(goodsIds_[from]);
+        if ((goods_.pairs[from] & wanted) == wanted && contains(from, needle)) {
+            ids.push_back(goods_.goodsIds[from]);
             ++listed;
         }
     return true;

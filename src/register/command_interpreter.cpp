@@ -11,6 +11,7 @@
 #include "pricing/goods_lookup.h"
 #include "register/employee_lookup.h"
 #include "register/new_bill.h"
+#include "register/offline_search.h"
 #include "register/store_lookup.h"
 #include "register/terminal_receipt.h"
 #include "register/terminal_rights.h"
@@ -397,6 +398,8 @@ void CommandInterpreter::switchWorkingMode()
     if (t_.state.NetMode == Online) {
         prepareServerStatements(t_.dm.conServer());
         catchUpBillCounter(t_);
+    } else {
+        prepareOfflineSearch(t_);
     }
 }
 
@@ -407,6 +410,7 @@ void CommandInterpreter::downloadMasterData()
     auto& server = t_.dm.conServer().statements<DownloadStatements>();
     pos::downloadMasterData(server, t_.dm.conClient(), t_.person, t_.state.StoreId, true);
     pos::downloadMasterData(server, t_.dm.conClient(), t_.person, t_.state.StoreId, false);
+    prepareOfflineSearch(t_);
 }
 
 void CommandInterpreter::uploadOfflineBills()

@@ -1,4 +1,5 @@
 #include "register/error_handler.h"
+#include "register/offline_search.h"
 #include "register/statement_preparation.h"
 
 #include "config/terminal.h"
@@ -66,6 +67,7 @@ ErrorOutcome handleRegisterError(Terminal& t, const std::string& operation, cons
         return ErrorOutcome::Reconnected;
     t.person.message("网络故障！，系统自动切换到『断网销售』模式。", "提示", MessageIcon::Information);
     t.dm.switchWorkingMode(t.state);
+    prepareOfflineSearch(t);
     return ErrorOutcome::WentOffline;
 }
 

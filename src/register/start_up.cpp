@@ -5,6 +5,7 @@
 #include "base/number_format.h"
 #include "register/error_handler.h"
 #include "register/new_bill.h"
+#include "register/offline_search.h"
 #include "register/register_statements.h"
 #include "register/sale_resumption.h"
 #include "register/server_options.h"
@@ -192,8 +193,10 @@ private:
             return true;
         auto& server = t_.dm.conServer().statements<DownloadStatements>();
         downloadMasterData(server, t_.dm.conClient(), t_.person, s_.StoreId, false);
-        if (t_.person.ask("是否从服务器下载货品资料到本地？", "提示", MessageIcon::Information))
+        if (t_.person.ask("是否从服务器下载货品资料到本地？", "提示", MessageIcon::Information)) {
             downloadMasterData(server, t_.dm.conClient(), t_.person, s_.StoreId, true);
+            prepareOfflineSearch(t_);
+        }
         return true;
     }
 
@@ -234,6 +237,8 @@ private:
     {
         startNewBill(t_, reg_.sale);
         ResumeSale(t_, reg_.sale);
+        if (s_.NetMode == Offline)
+            prepareOfflineSearch(t_);
         return true;
     }
 

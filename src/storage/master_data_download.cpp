@@ -2,6 +2,7 @@
 
 #include "db/password_hash.h"
 #include "db/row_copy.h"
+#include "db/sqlite_database.h"
 #include "pricing/pricing_statements.h"
 
 #include <map>
@@ -208,6 +209,9 @@ void downloadMasterData(DownloadStatements& server, Database& local, Person& per
     }
     for (DownloadStatements::Table& table : server.others)
         replaceTable(table, local, progress);
+    if (withGoods)
+        if (auto* file = dynamic_cast<SqliteDatabase*>(&local))
+            file->releaseMemory();
 }
 
 }  // namespace pos

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,14 @@ protected:
     }
 
     GoodsTextIndex& index() { return local().statements<PricingStatements>().goodsText; }
+
+    // Reads ahead and waits (boundedly) until the text is ready.
+    void readAhead(GoodsTextIndex::ReaderOpener opener)
+    {
+        index().buildAhead(local(), std::move(opener));
+        for (int i = 0; i < 1000 && !index().ready(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 
     test::TerminalFixture f;
 };
@@ -145,6 +156,39 @@ TEST_F(GoodsTextIndexTest, ReleasedIndexStopsWatchingUntilTheNextSearch)
     index().release(local());
     index().release(local());  // releasing what is not built changes nothing
     EXPECT_EQ(indexed("绿茶"), (Ids{9}));
+}
+
+// The text read ahead on another connection is what the first search uses; a change of
+// the goods on the terminal's connection since it began has the search read them again;
+// a reading ahead that fails leaves the search to read them itself.
+TEST_F(GoodsTextIndexTest, FirstSearchTakesTheTextReadAheadWhileItStillHolds)
+{
+    using Ids = std::vector<std::int64_t>;
+    readAhead(f.dm.localReaderOpener());
+    ASSERT_TRUE(index().ready());
+    // A row added through another connection is not watched: the search answering
+    // without it shows the answer came from the text read ahead.
+    {
+        const std::unique_ptr<Database> other = f.dm.localReaderOpener()();
+        other->execute("pragma query_only = 0");
+        test::addGoods(*other, 8, {{"Name", "红茶饮料"}});
+    }
+    EXPECT_EQ(indexed("红茶"), (Ids{7, 9}));
+
+    readAhead(f.dm.localReaderOpener());  // built already: nothing to read
+    index().forget();
+    readAhead(f.dm.localReaderOpener());
+    test::addGoods(local(), 10, {{"Name", "红茶包"}});
+    EXPECT_EQ(indexed("红茶"), (Ids{7, 8, 9, 10})) << "changed after the reading ahead: read again";
+
+    index().forget();
+    int opened = 0;
+    index().buildAhead(local(), [&opened]() -> std::unique_ptr<Database> {
+        ++opened;
+        throw DbError("file is not a database");
+    });
+    EXPECT_EQ(indexed("红茶"), (Ids{7, 8, 9, 10})) << "the search waits for the reading ahead, then reads itself";
+    EXPECT_EQ(opened, 1);
 }
 
 }  // namespace
