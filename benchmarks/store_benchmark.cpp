@@ -42,15 +42,20 @@ std::string machineCode(int i)
 // One in eight terminals works offline, and one of a few: the last ones.
 int offlineTerminals(int terminals) { return terminals == 1 ? 0 : std::max(1, terminals / 8); }
 
-std::string operationName(int terminals, double billsPerSecond, double floorBillsPerSecond, int retries)
+std::string operationName(int terminals, const char* localSync, double billsPerSecond, double floorBillsPerSecond,
+                          int retries)
 {
-    char name[160];
-    std::snprintf(name, sizeof name, "store save, %d terminals: %.0f bills/s, floor %.0f bills/s, %d retries",
-                  terminals, billsPerSecond, floorBillsPerSecond, retries);
+    char name[200];
+    std::snprintf(name, sizeof name, "store save, %d terminals%s: %.0f bills/s, floor %.0f bills/s, %d retries",
+                  terminals, std::string(localSync) == "full" ? "" : ", local synchronous=normal", billsPerSecond,
+                  floorBillsPerSecond, retries);
     return name;
 }
 
-void runStore(test::BackOffice& office, int goods, int terminals, int billsPerTerminal, Report& report)
+// `localSync`: the tills' local files' synchronous setting; "normal" is for comparison
+// only, to tell the server's share of a save from that of the shared disk's syncs.
+void runStore(test::BackOffice& office, int goods, int terminals, int billsPerTerminal, const char* localSync,
+              Report& report)
 {
     const StoreMix mix{.terminals = terminals, .billsPerTerminal = billsPerTerminal};
     std::vector<std::string> offline, online;
@@ -62,6 +67,7 @@ void runStore(test::BackOffice& office, int goods, int terminals, int billsPerTe
         const std::string code = machineCode(i);
         const bool isOffline = std::find(offline.begin(), offline.end(), code) != offline.end();
         tills.push_back(std::make_unique<StoreTill>(office.registryName(), code, isOffline, goods, mix));
+        tills.back()->dm.conClient().execute(std::string("pragma synchronous=") + localSync);
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -92,10 +98,13 @@ void runStore(test::BackOffice& office, int goods, int terminals, int billsPerTe
 
     const StoreFloor floor = runStoreFloor(office.accountSetName(), tills);
     const double billsPerSecond = static_cast<double>(toldSaved.size()) / seconds;
-    std::printf("%d terminals (%zu offline): %zu bills in %.1f s, %d tenders taken first by another terminal\n",
-                terminals, offline.size(), toldSaved.size(), seconds, refusals);
-    report.add({"Online", operationName(terminals, billsPerSecond, floor.billsPerSecond, retries), goods, saveMs,
-                floor.saveMs});
+    std::vector<double> floorMs = floor.saveMs;
+    std::sort(floorMs.begin(), floorMs.end());
+    std::printf("%d terminals (%zu offline): %zu bills in %.1f s, %d tenders refused (coupon used, balance short); "
+                "floor save p95 %.1f ms, p99 %.1f ms\n",
+                terminals, offline.size(), toldSaved.size(), seconds, refusals, quantile(floorMs, 0.95), quantile(floorMs, 0.99));
+    report.add({"Online", operationName(terminals, localSync, billsPerSecond, floor.billsPerSecond, retries), goods,
+                saveMs, floor.saveMs});
 }
 
 }  // namespace
@@ -107,10 +116,11 @@ int main(int argc, char** argv)
         pos::test::BackOffice office;
         pos::bench::fillServerGoods(office.accountSet(), goods);
         const bool checkOnly = goods <= pos::bench::kCheckCatalogue;
-        const std::vector<int> terminals = checkOnly ? std::vector<int>{1, 4} : std::vector<int>{1, 8, 32, 64};
-        for (int k : terminals)
-            pos::bench::runStore(office, goods, k,
-                                 checkOnly ? pos::bench::kCheckBillsPerTerminal : pos::bench::kBillsPerTerminal,
-                                 report);
+        const int bills = checkOnly ? pos::bench::kCheckBillsPerTerminal : pos::bench::kBillsPerTerminal;
+        for (int k : checkOnly ? std::vector<int>{1, 4} : std::vector<int>{1, 8, 32, 64})
+            pos::bench::runStore(office, goods, k, bills, "full", report);
+        if (!checkOnly)
+            for (int k : {1, 32})
+                pos::bench::runStore(office, goods, k, bills, "normal", report);
     });
 }

@@ -56,14 +56,15 @@ public:
 private:
     // What an online save at checkout sends: the number taken from the local counter and
     // the bill recorded as sent in the local file, the server transaction with the
-    // tender locks, the local record cleared.
+    // tender locks and the rest pipelined with its COMMIT, the local record cleared.
     double save(PgFloor& server, Bill bill)
     {
         const std::string number = "F" + bill.billNo().toString();
         bill.billNo() = number;
         for (std::size_t line = 0; line < bill.detail.size(); ++line)
             bill.line(line).billNo() = number;
-        const bool storedValue = bill.cardAmount3().toDouble() != 0;
+        // Checkout books a stored-value card's payment first, also when the card pays nothing.
+        const bool storedValue = StoreMix::isStoredValueCard(bill.insiderCode().toString());
         const MemberCardKind kind = storedValue ? MemberCardKind::StoredValue : MemberCardKind::Other;
         const double points = BillPoints(bill.realAmount().toDouble(), 0, 1);
         const std::string sending = encodeBill(bill);
@@ -83,8 +84,9 @@ private:
         if (storedValue)
             server.query(sale.storedValueCardPayment.sql(),
                          {bill.cardAmount3().toDouble(), bill.realAmount().toDouble(), points, bill.insiderCode()});
-        server.pipeline({serverSaveStatements(sale, bill, kind, points, !storedValue)});
-        server.command("commit");
+        std::vector<SqlStatement> statements = serverSaveStatements(sale, bill, kind, points, !storedValue);
+        statements.push_back({"commit", {}});
+        server.pipeline({statements});
         localFloor_.query(journal.clear.sql(), {});
         return msSince(start);
     }

@@ -33,6 +33,7 @@ struct StoreMix {
 
     static std::string memberCard(int i) { return "M" + std::to_string(i); }
     static std::string storedValueCard(int i) { return "S" + std::to_string(i); }
+    static bool isStoredValueCard(const std::string& cardNo) { return cardNo.starts_with("S"); }
     static std::string sharedCoupon(int i) { return "C" + std::to_string(i); }
     static std::string ownCoupon(const std::string& machineCode, int i) { return "O" + machineCode + "-" + std::to_string(i); }
 };

@@ -114,6 +114,9 @@ public:
         db_.commit();
         done_ = true;
     }
+    // The COMMIT went to the server with the transaction's last statements and was
+    // answered: nothing is left to end.
+    void committedAlong() { done_ = true; }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 

@@ -128,8 +128,13 @@ void saveOnServerOnce(SaleStatements& server, const Bill& bill, MemberCardKind c
         if (checkedPayment)
             bookStoredValuePayment(server, bill, points);
     }
-    runPipelined(connection, serverSaveStatements(server, bill, cardKind, points, !checkedPayment));
-    transaction.commit();
+    std::vector<SqlStatement> statements = serverSaveStatements(server, bill, cardKind, points, !checkedPayment);
+    // The COMMIT travels with them, so the stock rows they lock, which every terminal
+    // selling the same goods waits for, are free as soon as the server has run them
+    // instead of a round trip later.
+    statements.push_back({"commit", {}});
+    runPipelined(connection, statements);
+    transaction.committedAlong();
 }
 
 // How often a save the server rolled back for a conflict with another terminal's is run.
