@@ -11,6 +11,7 @@
 #include "support/cash_payment.h"
 
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -160,8 +161,29 @@ bool StoreTill::checkout(Bill& bill)
     return false;
 }
 
+// Offline the promotion is counted in the local copy, which must have granted exactly
+// what the offline sales got at the promotional price, within the quota.
+void StoreTill::auditLocalPromotion()
+{
+    double promoted = 0;
+    for (const SoldBill& sale : sold)
+        for (std::size_t line = 0; line < sale.bill.detail.size(); ++line)
+            if (sale.bill.line(line).goodsId().toInt() == StoreMix::kPromotionGoods
+                && sale.bill.line(line).memo().toString() == "促销")
+                promoted += sale.bill.line(line).quantity().toDouble();
+    const RowSet row = dm.conClient().query("select SPMakeQty, SPQuantity from B_Goods where GoodsId=$1",
+                                            {StoreMix::kPromotionGoods});
+    const double granted = row.first("SPMakeQty").toDouble();
+    if (std::abs(granted - promoted) > 0.00005 || granted > row.first("SPQuantity").toDouble() + 0.00005)
+        failure = "till " + machineCode + ": the local promotion granted " + std::to_string(granted) + ", its sales got "
+            + std::to_string(promoted);
+}
+
 void StoreTill::comeBackAndUpload()
 {
+    auditLocalPromotion();
+    if (!failure.empty())
+        return;
     state.NetMode = Online;
     person.answers.assign(8, true);
     UploadOfflineBills(dm, state, person, clock, log);

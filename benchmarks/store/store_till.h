@@ -52,6 +52,7 @@ private:
     void chooseTenders(Bill& bill, int number);
     // Checkout's save, timed online; a refused tender is paid in cash instead.
     bool checkout(Bill& bill);
+    void auditLocalPromotion();
     void comeBackAndUpload();
 
     int goods_;
