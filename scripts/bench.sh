@@ -19,7 +19,7 @@ mkdir -p "$out"
 rm -f "$out/results.csv"
 export QT_QPA_PLATFORM=offscreen
 
-programs=(bench_scan_and_save bench_register_keys bench_download bench_upload bench_startup)
+programs=(bench_scan_and_save bench_register_keys bench_download bench_upload bench_startup bench_store)
 {
   echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/Mem:/ {print $2}') GB"
   echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -12,12 +12,6 @@
 namespace pos::bench {
 namespace {
 
-// Nearest rank over sorted samples.
-double quantile(const std::vector<double>& sorted, double fraction)
-{
-    return sorted[static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5)];
-}
-
 struct Figures {
     double median, p95, p99;
 };
@@ -46,6 +40,11 @@ std::string csvField(const std::string& text)
 }
 
 }  // namespace
+
+double quantile(const std::vector<double>& sorted, double fraction)
+{
+    return sorted[static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5)];
+}
 
 double msSince(std::chrono::steady_clock::time_point start)
 {

@@ -10,6 +10,9 @@ namespace pos::bench {
 
 double msSince(std::chrono::steady_clock::time_point start);
 
+// The sample at `fraction` of sorted samples, by nearest rank.
+double quantile(const std::vector<double>& sorted, double fraction);
+
 // Ends the run with `what` when an operation did not do what it should have: a benchmark
 // of a broken path measures nothing.
 void check(bool ok, const std::string& what);

@@ -22,12 +22,20 @@ using RowCallback = std::function<void(const Columns&, const Row&)>;
 // be reached) is marked so the register can fall back to offline mode.
 class DbError : public PosError {
 public:
-    DbError(const std::string& what, bool networkFailure = false, std::string operation = {})
-        : PosError(what, std::move(operation)), networkFailure_(networkFailure) {}
+    DbError(const std::string& what, bool networkFailure = false, std::string operation = {},
+            std::string sqlState = {})
+        : PosError(what, std::move(operation)), networkFailure_(networkFailure), sqlState_(std::move(sqlState)) {}
     bool isNetworkFailure() const { return networkFailure_; }
+    // The server's five-character code of the error; empty when it gave none.
+    const std::string& sqlState() const { return sqlState_; }
+    // The server rolled the transaction back to let another one through (a deadlock or a
+    // serialization failure): nothing of it was kept, and the same transaction run again
+    // may well succeed.
+    bool isConflict() const { return sqlState_ == "40P01" || sqlState_ == "40001"; }
 
 private:
     bool networkFailure_;
+    std::string sqlState_;
 };
 
 enum class Dialect { PostgreSql, Sqlite };
@@ -106,6 +114,9 @@ public:
         db_.commit();
         done_ = true;
     }
+    // The COMMIT went to the server with the transaction's last statements and was
+    // answered: nothing is left to end.
+    void committedAlong() { done_ = true; }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 

@@ -132,7 +132,7 @@ Result exchange(PgDatabase& db, Send send)
             PQclear(r);
     }
     if (!answer || !isOk(answer.get()))
-        db.fail(answer ? PQresultErrorMessage(answer.get()) : "");
+        db.fail(answer ? PQresultErrorMessage(answer.get()) : "", answer ? sqlStateOf(answer.get()) : "");
     return answer;
 }
 
@@ -187,6 +187,12 @@ private:
 };
 
 }  // namespace
+
+std::string sqlStateOf(const PGresult* result)
+{
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state ? state : "";
+}
 
 PgDatabase::~PgDatabase()
 {
@@ -293,11 +299,11 @@ bool PgDatabase::isOpen() const { return conn_ && PQstatus(conn_) == CONNECTION_
 
 int PgDatabase::backendPid() const { return conn_ ? PQbackendPID(conn_) : 0; }
 
-void PgDatabase::fail(const std::string& context)
+void PgDatabase::fail(const std::string& context, const std::string& sqlState)
 {
     std::string message = context.empty() && conn_ ? PQerrorMessage(conn_) : context;
     bool network = !conn_ || PQstatus(conn_) != CONNECTION_OK;
-    throw DbError(message.empty() ? "server connection is not open" : message, network);
+    throw DbError(message.empty() ? "server connection is not open" : message, network, {}, sqlState);
 }
 
 void PgDatabase::abandon()
@@ -359,7 +365,7 @@ void PgDatabase::streamRows(const RowCallback& onRow)
             PQclear(rest);
         fail("single-row mode refused");
     }
-    std::string error;
+    std::string error, errorState;
     Columns cols;
     bool haveColumns = false;
     Row row;
@@ -367,8 +373,10 @@ void PgDatabase::streamRows(const RowCallback& onRow)
     while (PGresult* raw = nextResult(deadline)) {
         Result r(raw);
         if (!isOk(raw)) {
-            if (error.empty())
+            if (error.empty()) {
                 error = PQresultErrorMessage(raw);
+                errorState = sqlStateOf(raw);
+            }
             continue;
         }
         if (!error.empty() || PQntuples(raw) == 0)
@@ -392,7 +400,7 @@ void PgDatabase::streamRows(const RowCallback& onRow)
         deadline = commandDeadline();
     }
     if (!error.empty())
-        fail(error);
+        fail(error, errorState);
 }
 
 std::unique_ptr<PreparedStatement> PgDatabase::prepare(std::string_view sql)

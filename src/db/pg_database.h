@@ -32,6 +32,9 @@ struct PgTimeouts {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// The server's code of a failed result (SQLSTATE), empty when it carries none.
+std::string sqlStateOf(const pg_result* result);
+
 // The server connection over libpq. Nothing waits on the server without a deadline: a
 // network that stops answering, without closing anything, is noticed within the command
 // time-out (the kernel's keepalives and tcp_user_timeout cover the idle connection), the
@@ -74,7 +77,9 @@ public:
     pg_conn* handle() { return conn_; }
     // The server process of the open connection, 0 when none is open.
     int backendPid() const;
-    [[noreturn]] void fail(const std::string& context);
+    // Raises DbError with the context, or libpq's last message when it is empty, and the
+    // server's code of the error.
+    [[noreturn]] void fail(const std::string& context, const std::string& sqlState = {});
     // Hands the rows of the statement just sent to onRow one at a time.
     void streamRows(const RowCallback& onRow);
 

@@ -30,12 +30,18 @@ std::string send(PGconn* conn, const std::vector<SqlStatement>& statements)
     return {};
 }
 
-// Reads the answers up to the synchronisation point and returns the first error, or "".
+// The first error of a part of the pipeline: its message ("" when none) and its code.
+struct Failure {
+    std::string message;
+    std::string sqlState;
+};
+
+// Reads the answers up to the synchronisation point and returns the first error.
 // Ends early when the connection is lost or nothing more is queued.
-std::string collect(PgDatabase& db, Deadline deadline)
+Failure collect(PgDatabase& db, Deadline deadline)
 {
     PGconn* conn = db.handle();
-    std::string error;
+    Failure error;
     bool endOfCommand = false;
     for (;;) {
         PGresult* r = db.nextResult(deadline);
@@ -49,14 +55,14 @@ std::string collect(PgDatabase& db, Deadline deadline)
         endOfCommand = false;
         const ExecStatusType status = PQresultStatus(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_SYNC
-            && status != PGRES_PIPELINE_ABORTED && error.empty())
-            error = PQresultErrorMessage(r);
+            && status != PGRES_PIPELINE_ABORTED && error.message.empty())
+            error = {PQresultErrorMessage(r), sqlStateOf(r)};
         PQclear(r);
         if (status == PGRES_PIPELINE_SYNC)
             break;
     }
-    if (error.empty() && PQstatus(conn) != CONNECTION_OK)
-        error = PQerrorMessage(conn);
+    if (error.message.empty() && PQstatus(conn) != CONNECTION_OK)
+        error.message = PQerrorMessage(conn);
     return error;
 }
 
@@ -121,11 +127,12 @@ PipelinedTransactions runTransactionsPipelined(PgDatabase& db,
         db.flush(db.commandDeadline());
         collect(db, db.commandDeadline());  // the parses: a text that fails fails every transaction using it
         for (TransactionAnswer& answer : result.answers) {
-            const std::string failure = collect(db, db.commandDeadline());
+            const Failure failure = collect(db, db.commandDeadline());
             if (PQstatus(conn) != CONNECTION_OK)
-                db.fail(failure);
-            answer.outcome = failure.empty() ? TransactionOutcome::Committed : TransactionOutcome::Failed;
-            answer.error = failure;
+                db.fail(failure.message);
+            answer.outcome = failure.message.empty() ? TransactionOutcome::Committed : TransactionOutcome::Failed;
+            answer.error = failure.message;
+            answer.sqlState = failure.sqlState;
         }
         collect(db, db.commandDeadline());
     } catch (const DbError& e) {
@@ -149,12 +156,15 @@ void runPipelined(PgDatabase& db, const std::vector<SqlStatement>& statements)
     if (!PQpipelineSync(conn) && error.empty())
         error = PQerrorMessage(conn);
     db.flush(deadline);
-    std::string answerError = collect(db, deadline);
-    if (error.empty())
-        error = answerError;
+    const Failure answerError = collect(db, deadline);
+    std::string sqlState;
+    if (error.empty()) {
+        error = answerError.message;
+        sqlState = answerError.sqlState;
+    }
     PQexitPipelineMode(conn);
     if (!error.empty())
-        db.fail(error);
+        db.fail(error, sqlState);
 }
 
 }  // namespace pos

@@ -34,6 +34,7 @@ enum class TransactionOutcome {
 struct TransactionAnswer {
     TransactionOutcome outcome = TransactionOutcome::Unanswered;
     std::string error;
+    std::string sqlState;  // the server's code of the error
 };
 
 struct PipelinedTransactions {

@@ -8,7 +8,9 @@
 #include "storage/sale_journal.h"
 #include "storage/upload_statements.h"
 
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
@@ -115,7 +117,8 @@ void bookStoredValuePayment(SaleStatements& server, const Bill& bill, double poi
 
 // At checkout the tenders are checked under lock first; an uploaded bill is a sale
 // already made and is booked as it stands.
-void saveOnServer(SaleStatements& server, const Bill& bill, MemberCardKind cardKind, double points, bool atCheckout)
+void saveOnServerOnce(SaleStatements& server, const Bill& bill, MemberCardKind cardKind, double points,
+                      bool atCheckout)
 {
     PgDatabase& connection = serverConnection(server);
     Transaction transaction(connection);
@@ -125,8 +128,32 @@ void saveOnServer(SaleStatements& server, const Bill& bill, MemberCardKind cardK
         if (checkedPayment)
             bookStoredValuePayment(server, bill, points);
     }
-    runPipelined(connection, serverSaveStatements(server, bill, cardKind, points, !checkedPayment));
-    transaction.commit();
+    std::vector<SqlStatement> statements = serverSaveStatements(server, bill, cardKind, points, !checkedPayment);
+    // The COMMIT travels with them, so the stock rows they lock, which every terminal
+    // selling the same goods waits for, are free as soon as the server has run them
+    // instead of a round trip later.
+    statements.push_back({"commit", {}});
+    runPipelined(connection, statements);
+    transaction.committedAlong();
+}
+
+// How often a save the server rolled back for a conflict with another terminal's is run.
+constexpr int kConflictTries = 5;
+
+// A deadlock or serialization failure rolled the whole transaction back and kept nothing
+// of it, so the same transaction is run again instead of failing a sale the cashier has
+// already been paid for. Returns how many times it was run again.
+int saveOnServer(SaleStatements& server, const Bill& bill, MemberCardKind cardKind, double points, bool atCheckout)
+{
+    for (int retries = 0;; ++retries) {
+        try {
+            saveOnServerOnce(server, bill, cardKind, points, atCheckout);
+            return retries;
+        } catch (const DbError& error) {
+            if (!error.isConflict() || retries + 1 >= kConflictTries)
+                throw;
+        }
+    }
 }
 
 // What the server holds under a bill's number after the connection broke.
@@ -307,8 +334,15 @@ std::vector<SqlStatement> serverSaveStatements(SaleStatements& server, const Bil
     for (std::size_t line = 0; line < bill.detail.size(); ++line)
         statements.push_back({lines.statement(), lines.parameters(bill.detail.row(line))});
 
+    // Stock rows are locked in goods order, as every other save locks them, so two saves
+    // of the same goods wait for each other instead of deadlocking.
+    std::vector<std::size_t> byGoods(bill.detail.size());
+    std::iota(byGoods.begin(), byGoods.end(), std::size_t{0});
+    std::stable_sort(byGoods.begin(), byGoods.end(), [&bill](std::size_t a, std::size_t b) {
+        return bill.line(a).goodsId().toInt() < bill.line(b).goodsId().toInt();
+    });
     const Value storeId = bill.storeId();
-    for (std::size_t line = 0; line < bill.detail.size(); ++line)
+    for (std::size_t line : byGoods)
         statements.push_back({server.updateStock.sql(),
                               {bill.line(line).goodsId(), storeId,
                                twoDecimals(-bill.line(line).quantity().toDouble())}});
@@ -360,10 +394,11 @@ SaveOutcome SaveBill(SaleStatements& sql, SaleStatements& local, BillNumbering& 
             reportFailure(person, numbering);
             return BillNotSaved;
         }
+        int conflictRetries = 0;
         if (earlier == OnServer::NoBill) {
             const int session = serverConnection(sql).backendPid();
             try {
-                saveOnServer(sql, bill, card.cardKind, points, !keepNumber);
+                conflictRetries = saveOnServer(sql, bill, card.cardKind, points, !keepNumber);
             } catch (const DbError& error) {
                 if (!error.isNetworkFailure())
                     throw;
@@ -385,7 +420,9 @@ SaveOutcome SaveBill(SaleStatements& sql, SaleStatements& local, BillNumbering& 
         if (!keepNumber)
             forgetSavedSale(local);
         // Only a stored bill raises the member's points, so a failed try cannot count twice.
-        return SaveOutcome(BillSavedOnServer, hasCard(bill) ? points : 0);
+        SaveOutcome saved(BillSavedOnServer, hasCard(bill) ? points : 0);
+        saved.conflictRetries = conflictRetries;
+        return saved;
     } catch (const TenderRefused& refusal) {
         person.message(refusal.what(), "提示", MessageIcon::Error);
         return BillTenderRefused;

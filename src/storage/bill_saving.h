@@ -33,6 +33,9 @@ enum SaveBillResult {
 struct SaveOutcome {
     SaveBillResult result = BillNotSaved;
     double pointsBooked = 0;
+    // How often the server transaction was run again after the server rolled it back
+    // for a conflict with another terminal's (a deadlock, a serialization failure).
+    int conflictRetries = 0;
 
     SaveOutcome(SaveBillResult result, double pointsBooked = 0) : result(result), pointsBooked(pointsBooked) {}
     bool saved() const { return result == BillSavedOnServer || result == BillSavedLocally; }
@@ -53,6 +56,11 @@ CardAccount cardOf(const Sale& sale);
 // here: rolled back, the counter moved to the next day, the message shown, BillNotSaved
 // returned; the bill stays in memory and the working mode stays as it is. The points
 // booked on the card come back with a bill saved on the server, for the screen's member.
+//
+// A server transaction rolled back for a conflict with another terminal's (a deadlock, a
+// serialization failure) kept nothing and is run again, a few times at most, before the
+// save counts as failed; the stock rows are booked in goods order so that saves of the
+// same goods do not deadlock in the first place.
 //
 // When the server connection breaks during an online save, the server is asked again
 // whether it holds the bill's number: if so the bill is saved (only the answer was
@@ -94,7 +102,7 @@ std::vector<UploadedBillResult> SaveUploadedBills(SaleStatements& server, Person
 
 // What an online save sends inside its server transaction, in order: the bill and its
 // lines (display columns the server lacks are dropped), the stock booking of every
-// line, the member card booking when the bill has a card (unless booked already), the
+// line in goods order, the member card booking when the bill has a card (unless booked already), the
 // coupon marking.
 std::vector<SqlStatement> serverSaveStatements(SaleStatements& server, const Bill& bill, MemberCardKind cardKind,
                                                double points, bool cardBooking = true);

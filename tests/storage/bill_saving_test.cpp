@@ -774,6 +774,81 @@ TEST(BillSaving, OfflineSaveWritesOnlyTheLocalFile)
     EXPECT_DOUBLE_EQ(f.sale.member.VIPUsedCount, 10);  // points follow with the upload
 }
 
+// --- conflicts with other terminals ---------------------------------------------------
+
+// The server rolls the save back `times` times with `sqlState`, as it does to the loser of
+// a deadlock or of a serialization conflict, then lets it through.
+struct ConflictCase {
+    const char* name;
+    const char* sqlState;
+    int times;
+    bool saved;
+    int attempts;  // server transactions begun for the save
+};
+
+void PrintTo(const ConflictCase& c, std::ostream* os) { *os << c.name; }
+
+const ConflictCase kConflicts[] = {
+    {"SerializationFailureOnce", "40001", 1, true, 2},
+    {"DeadlockFourTimes", "40P01", 4, true, 5},
+    {"DeadlockEveryTime", "40P01", 5, false, 5},
+    {"OtherErrorIsNotRunAgain", "23505", 1, false, 1},
+};
+
+class SaveConflict : public ::testing::TestWithParam<ConflictCase> {};
+
+TEST_P(SaveConflict, IsRunAgainBoundedAndKeepsNothingTwice)
+{
+    const ConflictCase& c = GetParam();
+    SaleFixture f;
+    Bill b = f.bookedBill();
+    f.server().execute("create sequence save_conflicts");
+    wrapUpdateStock(f.server(), std::string("if nextval('save_conflicts') <= ") + std::to_string(c.times)
+                                    + " then raise exception 'conflict' using errcode = '" + c.sqlState
+                                    + "'; end if");
+    const std::string before = f.serverTables();
+
+    BillNumbering numbering(f.local().statements<NumberingStatements>(), f.clock);
+    const SaveOutcome outcome = SaveBill(f.terminal.db().statements<SaleStatements>(),
+                                         f.local().statements<SaleStatements>(), numbering, f.person, f.state, b,
+                                         false, cardOf(f.sale));
+
+    EXPECT_EQ(f.server().query("select last_value from save_conflicts").first("last_value").toInt(), c.attempts);
+    if (c.saved) {
+        EXPECT_EQ(outcome.result, BillSavedOnServer);
+        EXPECT_EQ(outcome.conflictRetries, c.attempts - 1);
+        EXPECT_TRUE(f.person.messages.empty());
+        EXPECT_EQ(f.server().query("select BillNo from PosBill").size(), 1u);
+        EXPECT_DOUBLE_EQ(f.stock(101), 7);
+        EXPECT_DOUBLE_EQ(f.stock(102), 4);
+        expectCard(f.card("S1"), {170, 570, 80});
+        EXPECT_EQ(f.usedCoupons(), (std::set<std::string>{"A01", "A02"}));
+    } else {
+        EXPECT_EQ(outcome.result, BillNotSaved);
+        ASSERT_EQ(f.person.messages.size(), 1u);
+        EXPECT_EQ(f.person.messages[0].text, kSaveFailed);
+        EXPECT_EQ(f.serverTables(), before);
+        EXPECT_EQ(f.counter(), std::make_pair(std::string("2024-03-16"), std::int64_t{1}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveConflict, ::testing::ValuesIn(kConflicts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BillSaving, StockIsBookedInGoodsOrderWhateverTheOrderOfTheLines)
+{
+    SaleFixture f;
+    const Bill b = f.bill({{103, 1, 1}, {101, 2, 1}, {102, 3, 1}, {101, 4, 1}});
+    std::vector<std::pair<std::int64_t, double>> booked;
+    for (const SqlStatement& s : serverSaveStatements(f.dm.conServer().statements<SaleStatements>(), b,
+                                                      MemberCardKind::Other, 0))
+        if (s.sql.find("UpdateStock") != std::string::npos)
+            booked.emplace_back(s.params[0].toInt(), s.params[2].toDouble());
+
+    const std::vector<std::pair<std::int64_t, double>> inGoodsOrder = {{101, -2}, {101, -4}, {102, -3}, {103, -1}};
+    EXPECT_EQ(booked, inGoodsOrder);
+}
+
 // --- pipelining --------------------------------------------------------------------
 
 TEST(BillSaving, PipelinedSaveStoresWhatOneStatementPerRoundTripStores)
