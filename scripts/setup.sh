@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the terminal needs on Debian 12 and builds it into build/.
+# Installs what the terminal needs on Debian 12 and builds it into build/
+# (setup.sh --packages: installs only).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -19,5 +20,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
 
+[ "${1:-}" = --packages ] && exit 0
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build"

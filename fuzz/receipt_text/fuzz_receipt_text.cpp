@@ -1,0 +1,95 @@
+// The text receipt of a sale whose names come from the back office and the settings
+// file unchecked: any bytes in goods names, headers, cashier, salesman and member.
+#include "config/settings.h"
+#include "fuzz_check.h"
+#include "peripherals/receipt_text.h"
+#include "support/receipt_bill.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kSwitches[] = {"DiscountCol", "GoodsOneLine", "PrintBillNo", "PrintVIPCard",
+                                 "PrintPoint",  "PrintExeMan",  "PrintDisAmount"};
+
+const std::string& iniPath()
+{
+    static const std::string path = [] {
+        char dir[] = "/tmp/fuzz-receipt-XXXXXX";
+        if (!mkdtemp(dir))
+            std::abort();
+        return std::string(dir) + "/POS.ini";
+    }();
+    return path;
+}
+
+std::vector<std::string> linesOf(const std::string& receipt)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = receipt.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(receipt.substr(at, end - at));
+    FUZZ_CHECK(at == receipt.size());  // every line ends in CR LF
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    const int width = in.ConsumeIntegralInRange(30, 60);
+    std::vector<pos::IniEntry> options;
+    bool on[std::size(kSwitches)];
+    for (std::size_t i = 0; i < std::size(kSwitches); ++i) {
+        on[i] = in.ConsumeBool();
+        options.push_back({kSwitches[i], on[i] ? "是" : "否"});
+    }
+    for (const char* key : {"Header1", "Header2", "Footer1", "Footer2"})
+        options.push_back({key, in.ConsumeRandomLengthString(80)});
+    pos::Settings settings{pos::IniFile(iniPath())};
+    settings.setOptions(options);
+
+    pos::Sale sale;
+    sale.bill = pos::test::receiptBill(in.ConsumeIntegralInRange(0, 9999), 0, in.ConsumeIntegralInRange(0, 99));
+    sale.bill.cardNo() = in.ConsumeRandomLengthString(20);
+    sale.member.VIPCardNo = in.ConsumeRandomLengthString(20);
+    sale.member.VIPHolderName = in.ConsumeRandomLengthString(40);
+    sale.member.VIPCardKind = in.ConsumeBool() ? pos::MemberCardKind::StoredValue : pos::MemberCardKind::Other;
+    sale.ExeManName = in.ConsumeRandomLengthString(40);
+    pos::ReceiptHeader header;
+    header.OperatorCode = in.ConsumeRandomLengthString(20);
+    const int goods = in.ConsumeIntegralInRange(0, 6);
+    for (int i = 0; i < goods; ++i) {
+        // Figures that fit their columns, so that every goods line is exactly as wide as
+        // the receipt.
+        const std::string name = in.ConsumeRandomLengthString(1000);
+        pos::test::appendReceiptLine(sale.bill, name, in.ConsumeIntegralInRange(0, 99),
+                                     in.ConsumeIntegralInRange(0, 999), in.ConsumeIntegralInRange(1, 100),
+                                     in.ConsumeIntegralInRange(0, 9999));
+    }
+
+    const std::vector<std::string> lines = linesOf(pos::ReceiptText(settings, sale, width, header));
+    // No control byte reaches the printer: it would move the paper or switch the
+    // printer's mode.
+    for (const std::string& line : lines)
+        for (char c : line)
+            FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+
+    // Two header lines, the cashier, the optional lines, an empty line, the column
+    // header and the rule come before the goods.
+    const bool storedValue = sale.member.hasStoredValueCard();
+    const std::size_t first = 3 + on[2] + (on[3] ? 1 + storedValue : 0) + on[4] + on[5] + 1 + 2;
+    const std::size_t perGoods = on[1] ? 2 : 1;
+    FUZZ_CHECK(lines.size() > first + goods * perGoods);
+    for (std::size_t i = first; i < first + goods * perGoods; ++i)
+        FUZZ_CHECK(static_cast<int>(lines[i].size()) == width);
+    FUZZ_CHECK(lines[first - 1] == std::string(static_cast<std::size_t>(width), '-'));
+    FUZZ_CHECK(lines[first + goods * perGoods] == lines[first - 1]);
+    return 0;
+}
