@@ -6,6 +6,8 @@
 namespace pos {
 namespace {
 
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // Converts with iconv; a character that cannot be converted is replaced (or fails).
 std::optional<std::string> convert(const char* to, const char* from, std::string_view in, bool replace)
 {
@@ -30,16 +32,14 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
                 ok = false;
                 break;
             }
-            // skip one whole UTF-8 character and put a question mark in its place
+            // Skip the character that cannot be converted: its lead byte and the
+            // continuation bytes that follow, never more, so that a broken sequence does
+            // not swallow the characters after it.
+            const auto lead = static_cast<unsigned char>(*src);
+            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
             std::size_t skip = 1;
-            auto lead = static_cast<unsigned char>(*src);
-            if (lead >= 0xF0)
-                skip = 4;
-            else if (lead >= 0xE0)
-                skip = 3;
-            else if (lead >= 0xC0)
-                skip = 2;
-            skip = std::min(skip, srcLeft);
+            while (skip < length && skip < srcLeft && isContinuation(src[skip]))
+                ++skip;
             src += skip;
             srcLeft -= skip;
             out.push_back('?');
