@@ -1,5 +1,7 @@
 // The text receipt of a sale whose names come from the back office and the settings
 // file unchecked: any bytes in goods names, headers, cashier, salesman and member.
+#include "base/gbk.h"
+#include "base/one_line.h"
 #include "config/settings.h"
 #include "fuzz_check.h"
 #include "peripherals/receipt_text.h"
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,16 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider in(data, size);
     const int width = in.ConsumeIntegralInRange(30, 60);
-    std::vector<pos::IniEntry> options;
+    // Written as it stands, without the safe replace of the settings window, which syncs
+    // the disk and would slow the run a hundredfold; a hand-edited file is like it.
+    std::string ini = "[Options]\n";
     bool on[std::size(kSwitches)];
     for (std::size_t i = 0; i < std::size(kSwitches); ++i) {
         on[i] = in.ConsumeBool();
-        options.push_back({kSwitches[i], on[i] ? "是" : "否"});
+        ini += std::string(kSwitches[i]) + "=" + pos::utf8ToGbk(on[i] ? "是" : "否") + "\n";
     }
     for (const char* key : {"Header1", "Header2", "Footer1", "Footer2"})
-        options.push_back({key, in.ConsumeRandomLengthString(80)});
-    pos::Settings settings{pos::IniFile(iniPath())};
-    settings.setOptions(options);
+        ini += std::string(key) + "=" + pos::utf8ToGbk(pos::oneLine(in.ConsumeRandomLengthString(80))) + "\n";
+    std::ofstream(iniPath(), std::ios::binary | std::ios::trunc) << ini;
+    const pos::Settings settings{pos::IniFile(iniPath())};
 
     pos::Sale sale;
     sale.bill = pos::test::receiptBill(in.ConsumeIntegralInRange(0, 9999), 0, in.ConsumeIntegralInRange(0, 99));
