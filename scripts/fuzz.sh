@@ -7,11 +7,11 @@
 #
 # What a run finds new goes to build/fuzz/corpus/<target>, so longer runs build on the
 # earlier ones; a broken property or a sanitizer report stops with the input saved as
-# build/fuzz/crash-* and a non-zero status.
+# build/fuzz/crash-* and a non-zero status. FUZZ_BUILD_DIR names another build directory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-build="$root/build/fuzz"
+build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 nice cmake --build "$build" -j2 >/dev/null
@@ -32,5 +32,5 @@ for dir in "$root"/fuzz/*/corpus; do
     exit 1
   fi
   echo "fuzz_$target: $(grep -m1 '^stat::number_of_executed_units' "$log" | cut -d: -f4 | tr -d ' ') runs in ${seconds}s," \
-       "corpus $(ls "$found" | wc -l) inputs"
+       "$(ls "$found" | wc -l) inputs kept in $found"
 done
