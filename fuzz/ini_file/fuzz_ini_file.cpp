@@ -34,6 +34,25 @@ const std::string& iniPath()
     return path;
 }
 
+// Whether the text is UTF-8 by its lead and continuation bytes.
+bool isUtf8(const std::string& s)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                 : lead >= 0xF0 && lead < 0xF5                  ? 4
+                                                                                : 0;
+        if (length == 0 || i + length > s.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
 std::string trimmedBlanks(const std::string& s)
 {
     const auto b = s.find_first_not_of(" \t\r\n");
@@ -69,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A fresh reader each time: the file is new, but may carry the same size and times.
     pos::IniFile ini(iniPath());
     std::vector<std::string> before = readAll(ini);
+    // Whatever the file holds, the program gets UTF-8: a byte that is not GBK costs only
+    // itself, never the characters around it.
     for (const std::string& v : before)
-        FUZZ_CHECK(pos::gbkToUtf8(pos::utf8ToGbk(v)).has_value());
+        FUZZ_CHECK(v == "\x01missing" || isUtf8(v));
 
     ini.write(kKeys[written].section, kKeys[written].key, value);
     std::vector<std::string> after = readAll(ini);

@@ -32,6 +32,10 @@ TEST(Gbk, ValidGbkReadsBackByteForByteAndInvalidGbkIsRefused)
     EXPECT_EQ(utf8ToGbk(*gbkToUtf8(gbk)), gbk);
     EXPECT_EQ(gbkToUtf8("\xBB"), std::nullopt);     // a lead byte without its second byte
     EXPECT_EQ(gbkToUtf8("\xFF\xFF"), std::nullopt);
+    // Read leniently, each broken byte costs itself only: a lead byte before a blank, a
+    // byte no character starts with.
+    EXPECT_EQ(gbkToUtf8Replacing("\xBB\xB6\xD3 A\xFF\xB9\xE2"), "欢? A?光");
+    EXPECT_EQ(gbkToUtf8Replacing(gbk), "欢迎光临 @1");
 }
 
 }  // namespace
