@@ -4,11 +4,11 @@
 #include "base/one_line.h"
 #include "config/ini_file.h"
 #include "fuzz_check.h"
+#include "run_file.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,16 +23,7 @@ const std::vector<Key> kKeys = {{"Connection", "ServerName"}, {"Connection", "Lo
                                 {"Options", "Header2"},       {"Options", "FooterNum"},   {"Options", "PrintMode"},
                                 {"Ports", "LPT1"}};
 
-const std::string& iniPath()
-{
-    static const std::string path = [] {
-        char dir[] = "/tmp/fuzz-ini-XXXXXX";
-        if (!mkdtemp(dir))
-            std::abort();
-        return std::string(dir) + "/POS.ini";
-    }();
-    return path;
-}
+const std::string kIniPath = runFile("POS.ini");
 
 // Whether the text is UTF-8 by its lead and continuation bytes.
 bool isUtf8(const std::string& s)
@@ -71,7 +62,7 @@ std::vector<std::string> readAll(const pos::IniFile& ini)
 
 std::string fileBytes()
 {
-    std::ifstream in(iniPath(), std::ios::binary);
+    std::ifstream in(kIniPath, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -83,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t written = in.ConsumeIntegralInRange<std::size_t>(0, kKeys.size() - 1);
     const std::string value = in.ConsumeRandomLengthString(300);
     const std::string file = in.ConsumeRemainingBytesAsString();
-    std::ofstream(iniPath(), std::ios::binary | std::ios::trunc) << file;
+    std::ofstream(kIniPath, std::ios::binary | std::ios::trunc) << file;
 
     // A fresh reader each time: the file is new, but may carry the same size and times.
-    pos::IniFile ini(iniPath());
+    pos::IniFile ini(kIniPath);
     std::vector<std::string> before = readAll(ini);
     // Whatever the file holds, the program gets UTF-8: a byte that is not GBK costs only
     // itself, never the characters around it.

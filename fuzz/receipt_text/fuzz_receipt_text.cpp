@@ -4,13 +4,13 @@
 #include "base/one_line.h"
 #include "config/settings.h"
 #include "fuzz_check.h"
+#include "run_file.h"
 #include "peripherals/receipt_text.h"
 #include "support/receipt_bill.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,16 +20,7 @@ namespace {
 const char* const kSwitches[] = {"DiscountCol", "GoodsOneLine", "PrintBillNo", "PrintVIPCard",
                                  "PrintPoint",  "PrintExeMan",  "PrintDisAmount"};
 
-const std::string& iniPath()
-{
-    static const std::string path = [] {
-        char dir[] = "/tmp/fuzz-receipt-XXXXXX";
-        if (!mkdtemp(dir))
-            std::abort();
-        return std::string(dir) + "/POS.ini";
-    }();
-    return path;
-}
+const std::string kIniPath = runFile("POS.ini");
 
 std::vector<std::string> linesOf(const std::string& receipt)
 {
@@ -57,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const char* key : {"Header1", "Header2", "Footer1", "Footer2"})
         ini += std::string(key) + "=" + pos::utf8ToGbk(pos::oneLine(in.ConsumeRandomLengthString(80))) + "\n";
-    std::ofstream(iniPath(), std::ios::binary | std::ios::trunc) << ini;
-    const pos::Settings settings{pos::IniFile(iniPath())};
+    std::ofstream(kIniPath, std::ios::binary | std::ios::trunc) << ini;
+    const pos::Settings settings{pos::IniFile(kIniPath)};
 
     pos::Sale sale;
     sale.bill = pos::test::receiptBill(in.ConsumeIntegralInRange(0, 9999), 0, in.ConsumeIntegralInRange(0, 99));
