@@ -8,7 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config ccache
           qt6-base-dev libqt6printsupport6 qt6-qpa-plugins
           libsqlcipher-dev libssl-dev libfmt-dev libpq-dev libgtest-dev libgmock-dev
           postgresql-15 postgresql-contrib poppler-utils fonts-wqy-microhei socat
-          dpkg-dev file lintian systemd)
+          dpkg-dev file lintian systemd
+          clang libclang-rt-14-dev)  # the fuzz targets: clang with libFuzzer
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
