@@ -7,6 +7,7 @@
 #include "run_file.h"
 #include "peripherals/receipt_text.h"
 #include "support/receipt_bill.h"
+#include "support/text_receipt_printer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -21,16 +22,6 @@ const char* const kSwitches[] = {"DiscountCol", "GoodsOneLine", "PrintBillNo", "
                                  "PrintPoint",  "PrintExeMan",  "PrintDisAmount"};
 
 const std::string kIniPath = runFile("POS.ini");
-
-std::vector<std::string> linesOf(const std::string& receipt)
-{
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = receipt.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(receipt.substr(at, end - at));
-    FUZZ_CHECK(at == receipt.size());  // every line ends in CR LF
-    return lines;
-}
 
 }  // namespace
 
@@ -70,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      in.ConsumeIntegralInRange(0, 9999));
     }
 
-    const std::vector<std::string> lines = linesOf(pos::ReceiptText(settings, sale, width, header));
+    const std::string receipt = pos::ReceiptText(settings, sale, width, header);
+    FUZZ_CHECK(receipt.ends_with("\r\n"));
+    const std::vector<std::string> lines = pos::test::receiptLines(receipt);
     // No control byte reaches the printer: it would move the paper or switch the
     // printer's mode.
     for (const std::string& line : lines)

@@ -4,6 +4,7 @@
 #include "support/golden_file.h"
 #include "support/receipt_bill.h"
 #include "support/temp_dir.h"
+#include "support/text_receipt_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -180,15 +181,6 @@ const ReceiptCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Receipts, ReceiptTextTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.golden; });
 
-// The lines of a receipt without their CR LF ends.
-std::vector<std::string> receiptLines(const std::string& receipt)
-{
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = receipt.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(receipt.substr(at, end - at));
-    return lines;
-}
-
 // Names from the back office and a hand-edited POS.ini reach the paper unchecked: an
 // escape or a line break in them must not drive the printer or break the layout.
 TEST(ReceiptTextControls, ControlCharactersInNamesAndSettingsPrintAsBlanks)
@@ -204,7 +196,7 @@ TEST(ReceiptTextControls, ControlCharactersInNamesAndSettingsPrintAsBlanks)
     header.OperatorCode = "1001\a";
 
     const std::string receipt = ReceiptText(settings, sale, 32, header);
-    const std::vector<std::string> lines = receiptLines(receipt);
+    const std::vector<std::string> lines = test::receiptLines(receipt);
     std::string joined;
     for (const std::string& line : lines)
         joined += line;

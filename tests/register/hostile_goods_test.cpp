@@ -116,10 +116,7 @@ TEST_P(HostileGoodsTest, IsSoldShownAndPrintedWholeOrRefused)
     enter("+");
     ASSERT_EQ(lineCount(), 0u) << "sold and saved";
     EXPECT_TRUE(messages().empty());
-    const std::string receipt = test::readFile(printer());
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = receipt.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(receipt.substr(at, end - at));
+    const std::vector<std::string> lines = test::receiptLines(test::readFile(printer()));
     ASSERT_GT(lines.size(), 7u);
     for (const std::string& printed : lines)
         for (char ch : printed)
