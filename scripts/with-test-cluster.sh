@@ -2,10 +2,13 @@
 # Sets everything up on Debian 12, then runs the given command with a private PostgreSQL
 # cluster on a random loopback port, named to it by POS_TEST_PGHOST and POS_TEST_PGUSER,
 # its directory by POS_TEST_PGCLUSTER (for restarting it).
-# The cluster is stopped and removed when the command ends.
+# The cluster is stopped and removed when the command ends. A leading --packages installs
+# what is missing without building build/ (for commands that build elsewhere).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+setup_flags=()
+if [ "${1:-}" = --packages ]; then setup_flags=(--packages); shift; fi
+"$root/scripts/setup.sh" "${setup_flags[@]}"
 
 cluster=$(mktemp -d /tmp/pos-test-pg.XXXXXX)
 chmod 755 "$cluster"

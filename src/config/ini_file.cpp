@@ -25,11 +25,12 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-// One line of the file: its text in UTF-8, or its bytes as they stand when they are not
-// valid GBK, so that writing another key leaves such a line untouched.
+// One line of the file in UTF-8. A line that is not valid GBK (edited by hand, damaged)
+// reads with each broken byte as "?" and keeps its bytes as they stand, so that writing
+// another key leaves it untouched.
 struct Line {
     std::string text;
-    bool decoded = true;
+    std::optional<std::string> bytes;
 };
 
 std::vector<Line> readLines(const std::string& path)
@@ -43,7 +44,7 @@ std::vector<Line> readLines(const std::string& path)
         if (auto text = gbkToUtf8(line))
             lines.push_back({std::move(*text)});
         else
-            lines.push_back({std::move(line), false});
+            lines.push_back({gbkToUtf8Replacing(line), std::move(line)});
     }
     return lines;
 }
@@ -182,7 +183,7 @@ void IniFile::write(const std::string& section, const std::vector<IniEntry>& ent
         setKey(lines, section, entry.key, oneLine(entry.value));
     std::string text;
     for (const Line& line : lines)
-        text += (line.decoded ? utf8ToGbk(line.text) : line.text) + "\r\n";
+        text += (line.bytes ? *line.bytes : utf8ToGbk(line.text)) + "\r\n";
     replaceFile(path_, text, "保存设置");
     snapshot_.reset();
 }

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/gbk.h"
 #include "base/number_format.h"
+#include "peripherals/printable_text.h"
 #include "peripherals/printer_port.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ class ReceiptBuilder {
 public:
     explicit ReceiptBuilder(Layout layout) : layout_(layout) {}
 
-    void line(const std::string& gbk) { out_ += gbk + "\r\n"; }
+    void line(const std::string& gbk) { out_ += printableText(gbk) + "\r\n"; }
     void utf8Line(const std::string& utf8) { line(utf8ToGbk(utf8)); }
 
     void columnHeader()

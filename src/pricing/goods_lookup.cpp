@@ -131,6 +131,7 @@ void AddGoodsByInput(const PricingContext& c, const std::string& input, double g
     const std::int64_t goodsId = goods.goodsId;
 
     double price = givenPrice;
+    bool priceTyped = givenPrice != 0;
     if (found.hit == Hit::Label) {
         // The label holds an amount; the quantity is what that amount buys.
         const double regular = goods.regularPrice.toDouble();
@@ -143,8 +144,10 @@ void AddGoodsByInput(const PricingContext& c, const std::string& input, double g
         // Packages are counted in units, each at its share of the package price.
         const PackagePrice package = readPackagePrice(rows, g);
         quantity *= package.unitRate;
-        if (quantity != 0)
+        if (quantity != 0) {
             price = package.price / package.unitRate;
+            priceTyped = false;
+        }
     }
 
     // A typed price or a package price overrides every price rule.
@@ -153,6 +156,12 @@ void AddGoodsByInput(const PricingContext& c, const std::string& input, double g
         determined = DeterminePrice(c, static_cast<int>(goodsId), quantity, bill);
     if (determined.price == 0) {
         tell(c.person, "价格为0的商品不能销售！");
+        return;
+    }
+    // A price below nothing in the back office is a mistake there: sold, it would refund
+    // without the return right a typed negative price asks for.
+    if (determined.price < 0 && !priceTyped) {
+        tell(c.person, "价格不正确的商品不能销售！");
         return;
     }
 

@@ -3,6 +3,7 @@
 #include "base/gbk.h"
 #include "base/number_format.h"
 #include "config/working_connection.h"
+#include "peripherals/printable_text.h"
 #include "peripherals/printer_port.h"
 #include "queries/time_field.h"
 
@@ -38,7 +39,7 @@ std::string ShiftReceiptText(const std::string& operatorCode, const ShiftTakings
                              const DateTime& end, int footerNum)
 {
     std::string out;
-    auto line = [&out](const std::string& utf8) { out += utf8ToGbk(utf8) + "\r\n"; };
+    auto line = [&out](const std::string& utf8) { out += printableText(utf8ToGbk(utf8)) + "\r\n"; };
     line("收银员:" + operatorCode + " ");
     line("上班时间:" + TimeFieldText(start));
     line("下班时间:" + TimeFieldText(end));

@@ -70,10 +70,10 @@ std::string KeyName(int keyCode)
         return std::string(1, kShiftedDigits[static_cast<std::size_t>(keyCode - shiftedZero)]);
     if (keyCode == vk::ShiftState + 187)
         return "+";
+    // Compared before subtracting: a code far below a run must not overflow.
     for (const NamedRun& run : namedRuns()) {
-        const int offset = keyCode - run.from;
-        if (offset >= 0 && offset < static_cast<int>(run.names.size()))
-            return run.names[static_cast<std::size_t>(offset)];
+        if (keyCode >= run.from && keyCode - run.from < static_cast<int>(run.names.size()))
+            return run.names[static_cast<std::size_t>(keyCode - run.from)];
     }
     return {};
 }

@@ -122,6 +122,19 @@ TEST_F(SettingsTest, ReplacingAValueKeepsEveryOtherLine)
     EXPECT_LT(bytes.find("CharNum=41"), bytes.find("[Ports]"));
 }
 
+// A line damaged on disk, or edited with another code page, reads with only its broken
+// bytes as "?": the program gets UTF-8 and the rest of the header prints.
+TEST_F(SettingsTest, ABrokenByteInALineReadsAsOneQuestionMark)
+{
+    const std::string damaged = std::string("Header1=") + "\xBB\xB6\xD3\xAD\xFF\xB9\xE2\xC1\xD9 @\xA1";
+    fileHas("[Options]\r\n" + damaged + "\r\n");
+    EXPECT_EQ(ini_.read("Options", "Header1"), "欢迎?光临 @?");
+    ini_.write("Options", "Footer1", "谢谢");
+    EXPECT_NE(fileBytes().find(damaged + "\r\n"), std::string::npos) << "kept as it stands";
+    ini_.write("Options", "Header1", "欢迎");
+    EXPECT_EQ(ini_.read("Options", "Header1"), "欢迎");
+}
+
 TEST_F(SettingsTest, SectionsAndKeysCompareWithoutCase)
 {
     fileHas("[options]\r\nheader1=abc\r\n");

@@ -1,8 +1,10 @@
+#include "base/gbk.h"
 #include "peripherals/device_error.h"
 #include "peripherals/receipt_text.h"
 #include "support/golden_file.h"
 #include "support/receipt_bill.h"
 #include "support/temp_dir.h"
+#include "support/text_receipt_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,33 @@ const ReceiptCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Receipts, ReceiptTextTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.golden; });
+
+// Names from the back office and a hand-edited POS.ini reach the paper unchecked: an
+// escape or a line break in them must not drive the printer or break the layout.
+TEST(ReceiptTextControls, ControlCharactersInNamesAndSettingsPrintAsBlanks)
+{
+    test::TempDir dir;
+    Settings settings{IniFile(dir.file("POS.ini"))};
+    settings.setOptions({{"Header1", "Shop\x1b@"}, {"PrintExeMan", "是"}});
+    Sale sale;
+    sale.bill = test::receiptBill(5, 5, 0);
+    test::appendReceiptLine(sale.bill, "Milk\x1b" "d\x05\r\nBread\tX\x7f", 2, 2.5, 100, 5);
+    sale.ExeManName = "Li\x0c";
+    ReceiptHeader header;
+    header.OperatorCode = "1001\a";
+
+    const std::string receipt = ReceiptText(settings, sale, 32, header);
+    const std::vector<std::string> lines = test::receiptLines(receipt);
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += line;
+    EXPECT_EQ(joined.find_first_of(std::string("\x1b\x05\x0c\a\t\r\n\x7f", 8)), std::string::npos);
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines[0], "             Shop @");
+    EXPECT_EQ(lines[2], utf8ToGbk("收银员:1001  时间:2024-03-15 09:05"));
+    EXPECT_EQ(lines[3], utf8ToGbk("业务员:Li "));
+    EXPECT_EQ(lines[7], "Milk d   Bread    2   2.5      5");  // the name in its 15 bytes, the line 32
+}
 
 TEST(ReceiptPrinterPort, DeviceFailuresReachTheCaller)
 {

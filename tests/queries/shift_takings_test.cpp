@@ -190,6 +190,16 @@ TEST_F(ShiftReceiptTest, ADeviceThatCannotBeWrittenRaises)
 }
 
 // The day's totals on the server's view: the server's calendar day, the cashier's own bills.
+// The cashier's code comes from the back office unchecked: its control characters print
+// as blanks, so they cannot drive the printer or add a line.
+TEST(ShiftReceiptText, ControlCharactersInTheCashiersCodePrintAsBlanks)
+{
+    const DateTime start{2024, 3, 15, 8, 0, 0};
+    const std::string receipt = ShiftReceiptText("10\x1b@\r\n03", ShiftTakings{}, start, start, 0);
+    EXPECT_EQ(receipt.substr(0, receipt.find("\r\n")), "\xCA\xD5\xD2\xF8\xD4\xB1:10 @  03 ");  // 收银员:
+    EXPECT_EQ(receipt.find('\x1b'), std::string::npos);
+}
+
 TEST(TakingsToday, SumsTheCashiersBillsOfTheServersDay)
 {
     test::SignedOnTerminal f;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace pos {
 namespace {
 
@@ -29,6 +31,15 @@ TEST(KeyNameTest, NamesTheKeysTheTableStores)
     };
     for (const auto& [code, name] : names)
         EXPECT_EQ(KeyName(code), name) << code;
+}
+
+// A key code is whatever the window system hands over; the extremes of int must be
+// answered without overflow (scripts/sanitize.sh reports one).
+TEST(KeyNameTest, CodesAtTheEndsOfTheRangeHaveNoName)
+{
+    for (int code : {std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 7,
+                     std::numeric_limits<int>::max()})
+        EXPECT_EQ(KeyName(code), "") << code;
 }
 
 TEST(KeyNameTest, TypedCharactersCarryTheShiftStateOfTheirKey)
