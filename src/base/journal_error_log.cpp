@@ -1,5 +1,7 @@
 #include "base/journal_error_log.h"
 
+#include "base/one_line.h"
+
 #include <cstdlib>
 #include <string_view>
 #include <sys/stat.h>
@@ -7,14 +9,6 @@
 
 namespace pos {
 namespace {
-
-std::string oneLine(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
 
 // Whether fd is the stream JOURNAL_STREAM names: a program started by systemd passes its
 // standard error on to children and to redirections, and only the journal's own stream

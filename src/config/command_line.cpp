@@ -15,7 +15,7 @@ std::string helpText()
                        "\n"
                        "Files, in the terminal directory:\n"
                        "  POS.ini    settings: [Connection] the back office, [Options] the devices,\n"
-                       "             [Ports] the device files of LPT1..LPT3 and COM1..COM4 (GBK text)\n"
+                       "             [Ports] the device files of LPT1..LPT4 and COM1..COM4 (GBK text)\n"
                        "  POS.mdb    the local encrypted file: the copy of the master data, the bills\n"
                        "             sold offline and waiting to be uploaded, the sale in progress\n"
                        "  POS.frf    the receipt template (optional)\n"
