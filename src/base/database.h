@@ -18,6 +18,11 @@ namespace pos {
 using Params = std::vector<Value>;
 using RowCallback = std::function<void(const Columns&, const Row&)>;
 
+// The server rolled a transaction back with this code to let another one through (a
+// deadlock or a serialization failure): nothing of it was kept, and the same transaction
+// run again may well succeed.
+inline bool isConflictState(std::string_view sqlState) { return sqlState == "40P01" || sqlState == "40001"; }
+
 // An error of the database layer. A network failure (the server went away or cannot
 // be reached) is marked so the register can fall back to offline mode.
 class DbError : public PosError {
@@ -28,10 +33,7 @@ public:
     bool isNetworkFailure() const { return networkFailure_; }
     // The server's five-character code of the error; empty when it gave none.
     const std::string& sqlState() const { return sqlState_; }
-    // The server rolled the transaction back to let another one through (a deadlock or a
-    // serialization failure): nothing of it was kept, and the same transaction run again
-    // may well succeed.
-    bool isConflict() const { return sqlState_ == "40P01" || sqlState_ == "40001"; }
+    bool isConflict() const { return isConflictState(sqlState_); }
 
 private:
     bool networkFailure_;

@@ -275,16 +275,21 @@ std::vector<UploadedBillResult> SaveUploadedBills(SaleStatements& server, Person
         else
             results[i] = UploadedBillResult::NotSaved;
     }
-    // Booked, refused, or (unanswered) to be sent again. A refused bill rolls no counter:
-    // it keeps the number the counter gave it long ago, which the counter has passed, so
-    // no new sale can meet it.
-    const auto settle = [&](std::size_t i, TransactionOutcome outcome, std::vector<std::size_t>& resend) {
-        switch (outcome) {
+    // Booked, refused, or to be sent again: unanswered, or rolled back for a conflict with
+    // another terminal's transaction (a bounded number of times). A refused bill rolls no
+    // counter: it keeps the number the counter gave it long ago, which the counter has
+    // passed, so no new sale can meet it.
+    std::vector<int> conflicts(bills.size(), 0);
+    const auto settle = [&](std::size_t i, const TransactionAnswer& answer, std::vector<std::size_t>& resend) {
+        switch (answer.outcome) {
         case TransactionOutcome::Committed:
             results[i] = UploadedBillResult::Saved;
             break;
         case TransactionOutcome::Failed:
-            results[i] = UploadedBillResult::NotSaved;
+            if (isConflictState(answer.sqlState) && ++conflicts[i] < kConflictTries)
+                resend.push_back(i);
+            else
+                results[i] = UploadedBillResult::NotSaved;
             break;
         case TransactionOutcome::Unanswered:
             resend.push_back(i);
@@ -293,7 +298,7 @@ std::vector<UploadedBillResult> SaveUploadedBills(SaleStatements& server, Person
     };
     // A bill lost with the connection is sent once more on the new one; the second loss
     // ends the upload.
-    for (int attempt = 0; attempt < 2 && !toSend.empty(); ++attempt) {
+    for (int losses = 0; !toSend.empty();) {
         std::vector<std::vector<SqlStatement>> transactions;
         for (std::size_t i : toSend) {
             const Bill& bill = bills[i];
@@ -303,12 +308,13 @@ std::vector<UploadedBillResult> SaveUploadedBills(SaleStatements& server, Person
         PgDatabase& connection = serverConnection(server);
         const int session = connection.backendPid();
         const PipelinedTransactions sent = runTransactionsPipelined(connection, transactions);
+        std::vector<std::size_t> again;
         std::vector<std::size_t> unanswered;
         for (std::size_t k = 0; k < toSend.size(); ++k)
-            settle(toSend[k], sent.answers[k].outcome, unanswered);
-        toSend.clear();
+            settle(toSend[k], sent.answers[k], sent.answers[k].outcome == TransactionOutcome::Unanswered ? unanswered : again);
+        toSend = std::move(again);
         if (unanswered.empty())
-            break;
+            continue;
         lostConnection = sent.lostConnection;
         std::vector<const Bill*> asked;
         for (std::size_t i : unanswered)
@@ -317,9 +323,11 @@ std::vector<UploadedBillResult> SaveUploadedBills(SaleStatements& server, Person
         if (!held)
             break;
         for (std::size_t k = 0; k < unanswered.size(); ++k)
-            settle(unanswered[k], outcomeOf((*held)[k]), toSend);
+            settle(unanswered[k], {outcomeOf((*held)[k]), {}, {}}, toSend);
         if (toSend.empty())
             lostConnection.clear();
+        if (++losses == 2)
+            break;
     }
     return results;
 }

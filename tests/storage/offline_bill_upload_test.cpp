@@ -301,6 +301,62 @@ TEST(OfflineBillUpload, BillTheServerRefusesFailsAlone)
     EXPECT_DOUBLE_EQ(f.stock(101), 1);
 }
 
+// The server rolls the second bill's transaction back `times` times with `sqlState`, as
+// it does to the loser of a deadlock or of a serialization conflict, then lets it through.
+struct UploadConflictCase {
+    const char* name;
+    const char* sqlState;
+    int times;
+    bool saved;
+    int attempts;  // transactions the server began for the bill
+};
+
+void PrintTo(const UploadConflictCase& c, std::ostream* os) { *os << c.name; }
+
+const UploadConflictCase kUploadConflicts[] = {
+    {"SerializationFailureOnce", "40001", 1, true, 2},
+    {"DeadlockFourTimes", "40P01", 4, true, 5},
+    {"DeadlockEveryTime", "40P01", 5, false, 5},
+    {"OtherErrorIsNotSentAgain", "23505", 1, false, 1},
+};
+
+class UploadConflict : public ::testing::TestWithParam<UploadConflictCase> {};
+
+TEST_P(UploadConflict, IsSentAgainBoundedAndBooksNothingTwice)
+{
+    const UploadConflictCase& c = GetParam();
+    UploadFixture f;
+    for (int i = 0; i < 3; ++i)
+        f.sellOffline();
+    f.server().execute("create sequence upload_conflicts");
+    f.server().execute(std::string("create function conflict_second() returns trigger language plpgsql as $$ begin "
+                                   "if new.BillNo = '07202403150002' then if nextval('upload_conflicts') <= ")
+                       + std::to_string(c.times) + " then raise exception 'conflict' using errcode = '" + c.sqlState
+                       + "'; end if; end if; return new; end $$");
+    f.server().execute("create trigger conflict_second before insert on PosBill for each row "
+                       "execute function conflict_second()");
+
+    f.upload();
+
+    EXPECT_EQ(f.server().query("select last_value from upload_conflicts").first("last_value").toInt(), c.attempts);
+    EXPECT_EQ(f.onServer(kFirst), (std::pair<std::int64_t, std::int64_t>{1, 2}));
+    EXPECT_EQ(f.onServer(kThird), (std::pair<std::int64_t, std::int64_t>{1, 2}));
+    if (c.saved) {
+        EXPECT_TRUE(f.person.messages.empty());
+        EXPECT_TRUE(f.localBills().empty());
+        EXPECT_EQ(f.onServer(kSecond), (std::pair<std::int64_t, std::int64_t>{1, 2}));
+        EXPECT_DOUBLE_EQ(f.stock(101), 1) << "three bills booked once each";
+    } else {
+        EXPECT_EQ(f.person.messageTexts(), std::vector<std::string>{std::string("上传数据到服务器失败！单号为：") + kSecond});
+        EXPECT_EQ(f.localBills(), std::set<std::string>{kSecond});
+        EXPECT_EQ(f.onServer(kSecond), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+        EXPECT_DOUBLE_EQ(f.stock(101), 4) << "the bill rolled back booked nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UploadConflict, ::testing::ValuesIn(kUploadConflicts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct UploadedCardCase {
     const char* cardNo;
     CardBalances s1, v1;
