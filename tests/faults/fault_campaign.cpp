@@ -71,7 +71,8 @@ public:
         }
     }
 
-    // A stalled connection, the server restarted, the local file's disk full.
+    // A stalled connection, the server restarted, a transaction rolled back for a conflict,
+    // the local file's disk full.
     void stallRestartAndFill(const std::string& at)
     {
         const int holes = !wanted(blackHole_) ? 0 : options_.full ? 4 : 1;
@@ -92,6 +93,12 @@ public:
                                      + (i % 2 ? "upload" : "save"));
             }
         }
+        for (bool duringUpload : {false, true})
+            for (int times : {1, 4, 5})
+                if (wanted(conflict_))
+                    conflictOnTheServer(shop_, times, duringUpload, conflict_,
+                                        at + std::to_string(times) + " conflicts during the "
+                                            + (duringUpload ? "upload" : "save"));
         for (bool duringUpload : {false, true})
             if (wanted(diskFull_))
                 fillTheDisk(shop_, duringUpload, diskFull_,
@@ -133,7 +140,7 @@ public:
                   << uploadStatements_ << "\n";
         for (int r = 1; r == 1 || (options_.full && total() < 500 && total() > 0); ++r)
             round(r);
-        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_},
+        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_},
                       std::cout)
                    ? 0
                    : 1;
@@ -148,7 +155,7 @@ private:
     int total() const
     {
         int n = 0;
-        for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &diskFull_, &kill_,
+        for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_, &kill_,
                                     &deleted_, &older_, &midSale_, &holdKill_})
             n += t->injections;
         return n;
@@ -167,6 +174,7 @@ private:
     FaultTally cutStep_{"connection cut at a statement of a new bill or the download"};
     FaultTally blackHole_{"stalled connection (black hole)"};
     FaultTally restart_{"server restarted -m immediate"};
+    FaultTally conflict_{"transaction rolled back for a conflict (deadlock, serialization)"};
     FaultTally diskFull_{"local file's disk full"};
     FaultTally kill_{"terminal killed (SIGKILL)"};
     FaultTally deleted_{"killed, POS.mdb deleted"};

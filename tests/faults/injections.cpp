@@ -168,6 +168,45 @@ void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool du
                    where + " sale " + std::to_string(shop.cashier.lastSale));
 }
 
+void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, FaultTally& tally,
+                         const std::string& where)
+{
+    const std::vector<ToldSale> told = duringUpload ? sellOffline(shop) : std::vector<ToldSale>{};
+    std::optional<Bill> sale;
+    if (!duringUpload)
+        sale = shop.cashier.nextSale();
+    Database& server = shop.server();
+    server.execute("create sequence campaign_conflicts");
+    server.execute("create function campaign_conflict() returns trigger language plpgsql as $$ begin "
+                   "if nextval('campaign_conflicts') <= " + std::to_string(times) + " then "
+                   "raise exception 'campaign conflict' using errcode = "
+                   "case when currval('campaign_conflicts') % 2 = 0 then '40001' else '40P01' end; "
+                   "end if; return new; end $$");
+    server.execute("create trigger campaign_conflict before insert on PosBill for each row "
+                   "execute function campaign_conflict()");
+    const auto start = Clock::now();
+    int result = 0;
+    if (sale)
+        result = shop.cashier.checkout(*sale);
+    else
+        shop.cashier.upload();
+    const auto took = Clock::now() - start;
+    const bool fired = server.query("select is_called from campaign_conflicts").first("is_called").toBool();
+    server.execute("drop trigger campaign_conflict on PosBill");
+    server.execute("drop function campaign_conflict()");
+    server.execute("drop sequence campaign_conflicts");
+    // Each transaction is run at most five times; a bill of the upload meets at most
+    // every other conflict. Within that, the cashier never hears of one.
+    const bool retriable = duringUpload ? times <= 8 : times < 5;
+    const bool heard = sale ? !toldSaved(result) : !shop.local().query("select BillNo from PosBill").empty();
+    if (fired && retriable && heard) {
+        ++tally.stuck;
+        std::cout << "finding (stuck) " << where << ": a conflict the server resolves reached the cashier\n";
+    }
+    settleAndJudge(shop, told, sale ? &*sale : nullptr, result, fired, took, tally,
+                   where + " sale " + std::to_string(shop.cashier.lastSale));
+}
+
 void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const std::string& where)
 {
     std::vector<ToldSale> told = duringUpload ? sellOffline(shop) : std::vector<ToldSale>{};

@@ -40,6 +40,10 @@ void faultTheStep(CampaignShop& shop, const RegisterStep& step, const std::vecto
 // The server restarted with -m immediate `delayMs` into a save (or an upload).
 void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool duringUpload, int delayMs,
                       FaultTally& tally, const std::string& where);
+// The server rolls the next `times` bills' transactions back as it does the loser of a
+// deadlock or a serialization conflict, during a save (or an upload).
+void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, FaultTally& tally,
+                         const std::string& where);
 // The local file's disk full during an offline save (or the upload's local deletes).
 void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const std::string& where);
 
