@@ -20,6 +20,7 @@
 #include "support/terminal_fixture.h"
 
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
@@ -276,8 +277,11 @@ public:
         };
         const int runs = goods_ >= 1000000 ? 5 : 11;
         text.release(local());
-        // What stays is the terminal's: the floor's own file and its cache go.
+        // What stays is the terminal's: the floor's own file and its cache go, and the heap
+        // gives back what the floor and the checks freed, as the terminal's download gives
+        // back its own.
         floor_.file().close();
+        malloc_trim(0);
         Measure memoryBefore{"Offline", "resident memory after the download (MB)", goods_, {residentMegabytes()}, {}};
         Measure readAtSearch{"Offline", "first substring search, goods' text read at the search", goods_, {}, {}};
         Measure readAhead{"Offline", "goods' text read ahead in the background", goods_, {}, {}};
@@ -304,11 +308,17 @@ public:
             firstSearch();
             readAtSearch.ms.push_back(msSince(start));
         }
+        // A download forgets the text before it replaces the goods: its memory goes with it.
+        text.release(local());
+        malloc_trim(0);
+        Measure memoryForgotten{"Offline", "resident memory with the goods' text forgotten (MB)", goods_,
+                                {residentMegabytes()}, {}};
         report.add(readAtSearch);
         report.add(readAhead);
         report.add(readyAhead);
         report.add(memoryBefore);
         report.add(memoryAfter);
+        report.add(memoryForgotten);
     }
 
 private:

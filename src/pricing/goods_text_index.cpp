@@ -5,9 +5,12 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace pos {
 namespace {
@@ -77,7 +80,9 @@ void GoodsTextIndex::forget()
 {
     ++generation_;
     built_ = false;
-    goods_ = {};
+    // Moved out to be dropped: assigning an empty text would keep the old one's buffer,
+    // tens of megabytes at a million goods.
+    std::exchange(goods_, Text{});
 }
 
 void GoodsTextIndex::watch(Database& local)
@@ -133,8 +138,11 @@ void GoodsTextIndex::buildAhead(Database& local, ReaderOpener openReader)
     const std::uint64_t startedAt = generation_;
     ahead_ = std::thread([this, startedAt, openReader = std::move(openReader)] {
         try {
-            const std::unique_ptr<Database> reader = openReader();
-            Text goods = read(*reader, stopAhead_);
+            std::optional<Text> goods;
+            {
+                const std::unique_ptr<Database> reader = openReader();
+                goods = read(*reader, stopAhead_);
+            }
             const std::lock_guard lock(aheadMutex_);
             readAhead_ = std::move(goods);
             readAheadGeneration_ = startedAt;
@@ -142,6 +150,9 @@ void GoodsTextIndex::buildAhead(Database& local, ReaderOpener openReader)
             // Nothing read ahead: the first search reads the goods itself, and reports
             // what fails then.
         }
+        // The text grew by doubling, and the connection had its cache: what they freed
+        // lies among the heap's other pages, which only a trim returns.
+        malloc_trim(0);
     });
 }
 
