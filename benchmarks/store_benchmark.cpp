@@ -31,6 +31,9 @@ namespace {
 constexpr int kCheckCatalogue = 1000;  // the test command's size
 constexpr int kBillsPerTerminal = 40;
 constexpr int kCheckBillsPerTerminal = 6;
+// The paced runs' time between one till's bills: 32 tills then ask for about half of
+// what the server saves flat out on two cores.
+constexpr std::chrono::milliseconds kPacedPause{500};
 
 std::string machineCode(int i)
 {
@@ -42,22 +45,24 @@ std::string machineCode(int i)
 // One in eight terminals works offline, and one of a few: the last ones.
 int offlineTerminals(int terminals) { return terminals == 1 ? 0 : std::max(1, terminals / 8); }
 
-std::string operationName(int terminals, const char* localSync, double billsPerSecond, double floorBillsPerSecond,
-                          int retries)
+std::string operationName(int terminals, const StoreMix& mix, const char* localSync, double billsPerSecond,
+                          double floorBillsPerSecond, int retries)
 {
-    char name[200];
-    std::snprintf(name, sizeof name, "store save, %d terminals%s: %.0f bills/s, floor %.0f bills/s, %d retries",
-                  terminals, std::string(localSync) == "full" ? "" : ", local synchronous=normal", billsPerSecond,
-                  floorBillsPerSecond, retries);
+    const std::string pace =
+        mix.pause.count() > 0 ? ", a bill every " + std::to_string(mix.pause.count()) + " ms or so each" : "";
+    char name[300];
+    std::snprintf(name, sizeof name, "store save, %d terminals%s%s: %.0f bills/s, floor %.0f bills/s, %d retries",
+                  terminals, pace.c_str(), std::string(localSync) == "full" ? "" : ", local synchronous=normal",
+                  billsPerSecond, floorBillsPerSecond, retries);
     return name;
 }
 
 // `localSync`: the tills' local files' synchronous setting; "normal" is for comparison
 // only, to tell the server's share of a save from that of the shared disk's syncs.
-void runStore(test::BackOffice& office, int goods, int terminals, int billsPerTerminal, const char* localSync,
-              Report& report)
+void runStore(test::BackOffice& office, int goods, const StoreMix& mix, const char* localSync, Report& report)
 {
-    const StoreMix mix{.terminals = terminals, .billsPerTerminal = billsPerTerminal};
+    const int terminals = mix.terminals;
+    const int billsPerTerminal = mix.billsPerTerminal;
     std::vector<std::string> offline, online;
     for (int i = 0; i < terminals; ++i)
         (i >= terminals - offlineTerminals(terminals) ? offline : online).push_back(machineCode(i));
@@ -103,7 +108,7 @@ void runStore(test::BackOffice& office, int goods, int terminals, int billsPerTe
     std::printf("%d terminals (%zu offline): %zu bills in %.1f s, %d tenders refused (coupon used, balance short); "
                 "floor save p95 %.1f ms, p99 %.1f ms\n",
                 terminals, offline.size(), toldSaved.size(), seconds, refusals, quantile(floorMs, 0.95), quantile(floorMs, 0.99));
-    report.add({"Online", operationName(terminals, localSync, billsPerSecond, floor.billsPerSecond, retries), goods,
+    report.add({"Online", operationName(terminals, mix, localSync, billsPerSecond, floor.billsPerSecond, retries), goods,
                 saveMs, floor.saveMs});
 }
 
@@ -117,10 +122,18 @@ int main(int argc, char** argv)
         pos::bench::fillServerGoods(office.accountSet(), goods);
         const bool checkOnly = goods <= pos::bench::kCheckCatalogue;
         const int bills = checkOnly ? pos::bench::kCheckBillsPerTerminal : pos::bench::kBillsPerTerminal;
+        using pos::bench::StoreMix;
         for (int k : checkOnly ? std::vector<int>{1, 4} : std::vector<int>{1, 8, 32, 64})
-            pos::bench::runStore(office, goods, k, bills, "full", report);
-        if (!checkOnly)
-            for (int k : {1, 32})
-                pos::bench::runStore(office, goods, k, bills, "normal", report);
+            pos::bench::runStore(office, goods, StoreMix{.terminals = k, .billsPerTerminal = bills}, "full", report);
+        if (checkOnly)
+            return;
+        for (int k : {1, 32})
+            pos::bench::runStore(office, goods, StoreMix{.terminals = k, .billsPerTerminal = bills}, "normal", report);
+        // Flat out, 32 terminals queue for two cores; at a pace that leaves the server half
+        // its time free (still many times a real store's busiest), the queue is short.
+        for (int k : {1, 32})
+            pos::bench::runStore(office, goods,
+                                 StoreMix{.terminals = k, .billsPerTerminal = bills, .pause = pos::bench::kPacedPause}, "full",
+                                 report);
     });
 }

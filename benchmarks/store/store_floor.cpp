@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <exception>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -37,6 +38,7 @@ public:
             PgFloor server(server_);
             PricingStatements& pricing = server_.statements<PricingStatements>();
             for (const SoldBill& sold : till_.sold) {
+                till_.mix().cashierPause(random_);
                 for (int goods : sold.scans) {
                     server.query(pricing.goodsByBarCode.sql(), {barCode(goods)});
                     server.query(pricing.pricingRow.sql(), {StoreMix::kStoreId, goods});
@@ -96,6 +98,7 @@ private:
     SqliteFloor localFloor_;
     PgDatabase server_;
     std::int64_t taken_ = 1000000;  // far past the till's own numbers
+    std::mt19937 random_{static_cast<unsigned>(std::stoi(till_.machineCode)) + 1};
 };
 
 }  // namespace

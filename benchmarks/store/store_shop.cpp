@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace pos::bench {
 namespace {
@@ -119,6 +120,12 @@ void auditCards(PgDatabase& server, std::vector<std::string>& misses)
 }  // namespace
 
 double StoreMix::promotionQuota() const { return std::max(1.0, std::floor(terminals * billsPerTerminal * 0.5)); }
+
+void StoreMix::cashierPause(std::mt19937& random) const
+{
+    if (pause.count() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % (2 * pause.count() + 1)));
+}
 
 int StoreMix::sharedCoupons() const { return std::max(1, terminals * billsPerTerminal / 8); }
 

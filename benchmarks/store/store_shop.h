@@ -2,6 +2,8 @@
 
 #include "db/pg_database.h"
 
+#include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ struct StoreMix {
 
     int terminals = 1;
     int billsPerTerminal = 1;
+    // The cashier's time between bills, on average: none for a store selling flat out.
+    std::chrono::milliseconds pause{0};
+
+    // Waits a random time up to twice the pause, before a bill.
+    void cashierPause(std::mt19937& random) const;
 
     // About half of what the terminals ask for at the promotional price.
     double promotionQuota() const;

@@ -71,6 +71,7 @@ void StoreTill::run()
 
 void StoreTill::sellOne(int number)
 {
+    mix_.cashierPause(random_);
     Bill bill = Bill::open(dm.conClient());
     bill.master.append();
     bill.discount() = 100.0;

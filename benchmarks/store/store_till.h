@@ -38,6 +38,8 @@ public:
     // thread of its own; what went wrong is left in `failure`.
     void run();
 
+    const StoreMix& mix() const { return mix_; }
+
     const std::string machineCode;
     const bool offline;
     std::vector<double> saveMs;          // each save at checkout online, as the cashier waits for it
