@@ -31,8 +31,8 @@ namespace {
 constexpr int kCheckCatalogue = 1000;  // the test command's size
 constexpr int kBillsPerTerminal = 40;
 constexpr int kCheckBillsPerTerminal = 6;
-// The paced runs' time between one till's bills: 32 tills then ask for about half of
-// what the server saves flat out on two cores.
+// The paced runs' time between one till's bills: 32 tills then sell about 60 bills a
+// second, ten times what 60 checkouts sell at a supermarket's busiest minute.
 constexpr std::chrono::milliseconds kPacedPause{500};
 
 std::string machineCode(int i)
@@ -129,8 +129,8 @@ int main(int argc, char** argv)
             return;
         for (int k : {1, 32})
             pos::bench::runStore(office, goods, StoreMix{.terminals = k, .billsPerTerminal = bills}, "normal", report);
-        // Flat out, 32 terminals queue for two cores; at a pace that leaves the server half
-        // its time free (still many times a real store's busiest), the queue is short.
+        // Flat out, the terminals queue for the server's cores, and each save waits for the
+        // others': the paced runs show a save at a store's pace, still many times its busiest.
         for (int k : {1, 32})
             pos::bench::runStore(office, goods,
                                  StoreMix{.terminals = k, .billsPerTerminal = bills, .pause = pos::bench::kPacedPause}, "full",
