@@ -49,11 +49,12 @@ void TfrmWaitShow::showMessage(const QString& text)
 bool TfrmWaitShow::showProgress(const QString& text)
 {
     constexpr qint64 kPaintIntervalMs = 100;
+    // The label always holds the latest step, which the next paint shows.
+    lblProgress_->setText(text);
+    lblProgress_->show();
     if (sincePainted_.isValid() && sincePainted_.elapsed() < kPaintIntervalMs)
         return false;
     sincePainted_.start();
-    lblProgress_->setText(text);
-    lblProgress_->show();
     repaint();
     return true;
 }

@@ -19,8 +19,8 @@ public:
     // the thread.
     void showMessage(const QString& text);
     // Shows how far the work is under the message. Painting costs far more than the work
-    // between two calls, so a step is painted only when the last was painted 100 ms
-    // ago or more; true when this one was.
+    // between two calls, so the window is painted at once only when it was last painted
+    // 100 ms ago or more (true then); otherwise the next paint shows this step.
     bool showProgress(const QString& text);
 
 private:

@@ -114,6 +114,9 @@ TEST(QtPersonTest, PleaseWaitWindowShowsHowFarTheWorkIs)
     QTest::qSleep(150);
     wait->progress("已上传 500 / 1200 张单据");
     EXPECT_EQ(progress->text(), QStringLiteral("已上传 500 / 1200 张单据")) << "a step after a pause is shown";
+    wait->progress("已上传 1000 / 1200 张单据");
+    EXPECT_EQ(progress->text(), QStringLiteral("已上传 1000 / 1200 张单据"))
+        << "a step close behind the last is kept for the next paint, not dropped";
     EXPECT_EQ(shown[0]->size(), QSize(313, 53)) << "the message and its progress fit the window";
 }
 
