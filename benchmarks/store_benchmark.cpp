@@ -32,7 +32,7 @@ constexpr int kCheckCatalogue = 1000;  // the test command's size
 constexpr int kBillsPerTerminal = 40;
 constexpr int kCheckBillsPerTerminal = 6;
 // The paced runs' time between one till's bills: 32 tills then sell about 60 bills a
-// second, ten times what 60 checkouts sell at a supermarket's busiest minute.
+// second, fifty times what 60 checkouts sell at a bill a minute each.
 constexpr std::chrono::milliseconds kPacedPause{500};
 
 std::string machineCode(int i)

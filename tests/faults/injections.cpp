@@ -56,6 +56,38 @@ void settleAndJudge(CampaignShop& shop, std::vector<ToldSale> told, Bill* sale, 
     shop.audit.judge(told, waiting, tally, where);
 }
 
+// What a fault of the server falls on: the save of the next sale, or the upload of two
+// sales sold offline.
+struct SaveOrUpload {
+    SaveOrUpload(CampaignShop& shop, bool upload) : shop(shop), told(upload ? sellOffline(shop) : std::vector<ToldSale>{})
+    {
+        if (!upload)
+            sale = shop.cashier.nextSale();
+    }
+
+    void run()
+    {
+        const auto start = Clock::now();
+        if (sale)
+            result = shop.cashier.checkout(*sale);
+        else
+            shop.cashier.upload();
+        took = Clock::now() - start;
+    }
+
+    void settleAndJudge(bool counted, FaultTally& tally, const std::string& where)
+    {
+        test::settleAndJudge(shop, told, sale ? &*sale : nullptr, result, counted, took, tally,
+                             where + " sale " + std::to_string(shop.cashier.lastSale));
+    }
+
+    CampaignShop& shop;
+    std::vector<ToldSale> told;
+    std::optional<Bill> sale;
+    int result = 0;
+    Clock::duration took{};
+};
+
 }  // namespace
 
 int statementsOfASave(CampaignShop& shop)
@@ -144,10 +176,7 @@ void faultTheUpload(CampaignShop& shop, const std::vector<StatementFault>& fault
 void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool duringUpload, int delayMs,
                       FaultTally& tally, const std::string& where)
 {
-    const std::vector<ToldSale> told = duringUpload ? sellOffline(shop) : std::vector<ToldSale>{};
-    std::optional<Bill> sale;
-    if (!duringUpload)
-        sale = shop.cashier.nextSale();
+    SaveOrUpload step(shop, duringUpload);
     const std::string command =
         std::string(POS_SOURCE_DIR) + "/scripts/pg-cluster.sh restart '" + clusterDir + "' >/dev/null 2>&1";
     std::thread restart([&] {
@@ -155,26 +184,16 @@ void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool du
         if (std::system(command.c_str()) != 0)
             std::cout << "  the server did not restart\n";
     });
-    const auto start = Clock::now();
-    int result = 0;
-    if (sale)
-        result = shop.cashier.checkout(*sale);
-    else
-        shop.cashier.upload();
-    const auto took = Clock::now() - start;
+    step.run();
     restart.join();
     shop.reconnect();
-    settleAndJudge(shop, told, sale ? &*sale : nullptr, result, true, took, tally,
-                   where + " sale " + std::to_string(shop.cashier.lastSale));
+    step.settleAndJudge(true, tally, where);
 }
 
 void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, FaultTally& tally,
                          const std::string& where)
 {
-    const std::vector<ToldSale> told = duringUpload ? sellOffline(shop) : std::vector<ToldSale>{};
-    std::optional<Bill> sale;
-    if (!duringUpload)
-        sale = shop.cashier.nextSale();
+    SaveOrUpload step(shop, duringUpload);
     Database& server = shop.server();
     server.execute("create sequence campaign_conflicts");
     server.execute("create function campaign_conflict() returns trigger language plpgsql as $$ begin "
@@ -184,13 +203,7 @@ void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, Fault
                    "end if; return new; end $$");
     server.execute("create trigger campaign_conflict before insert on PosBill for each row "
                    "execute function campaign_conflict()");
-    const auto start = Clock::now();
-    int result = 0;
-    if (sale)
-        result = shop.cashier.checkout(*sale);
-    else
-        shop.cashier.upload();
-    const auto took = Clock::now() - start;
+    step.run();
     const bool fired = server.query("select is_called from campaign_conflicts").first("is_called").toBool();
     server.execute("drop trigger campaign_conflict on PosBill");
     server.execute("drop function campaign_conflict()");
@@ -198,13 +211,13 @@ void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, Fault
     // Each transaction is run at most five times; a bill of the upload meets at most
     // every other conflict. Within that, the cashier never hears of one.
     const bool retriable = duringUpload ? times <= 8 : times < 5;
-    const bool heard = sale ? !toldSaved(result) : !shop.local().query("select BillNo from PosBill").empty();
+    const bool heard =
+        step.sale ? !toldSaved(step.result) : !shop.local().query("select BillNo from PosBill").empty();
     if (fired && retriable && heard) {
         ++tally.stuck;
         std::cout << "finding (stuck) " << where << ": a conflict the server resolves reached the cashier\n";
     }
-    settleAndJudge(shop, told, sale ? &*sale : nullptr, result, fired, took, tally,
-                   where + " sale " + std::to_string(shop.cashier.lastSale));
+    step.settleAndJudge(fired, tally, where);
 }
 
 void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const std::string& where)
