@@ -6,6 +6,16 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo)
 endif()
 
+# The C library's checked string and memory functions, as Debian builds its programs:
+# a write past a buffer the compiler can size ends the program instead of going on.
+# They need the optimizer, which Debug builds go without; a sanitizer build leaves them
+# to the sanitizer, which checks every access.
+function(pos_harden target)
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endif()
+endfunction()
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})

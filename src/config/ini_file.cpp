@@ -30,7 +30,7 @@ std::string trim(const std::string& s)
 // another key leaves it untouched.
 struct Line {
     std::string text;
-    std::optional<std::string> bytes;
+    std::optional<std::string> bytes = std::nullopt;
 };
 
 std::vector<Line> readLines(const std::string& path)

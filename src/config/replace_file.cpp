@@ -72,9 +72,8 @@ void replaceFile(const std::string& path, std::string_view bytes, const std::str
     auto fail = [&](const char* step) {
         throw PosError(std::string(step) + " " + target + "：" + std::strerror(errno), operation);
     };
-    std::string directory = std::filesystem::path(target).parent_path().string();
-    if (directory.empty())
-        directory = ".";
+    const std::string parent = std::filesystem::path(target).parent_path().string();
+    const std::string directory = parent.empty() ? "." : parent;
 
     std::string temporary = target + ".XXXXXX";
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));

@@ -22,7 +22,7 @@ bool holdsAmount(const std::string& text)
 void emptyCountsAsZero(std::string& box)
 {
     if (trimmed(box).empty())
-        box = "0";
+        box.assign(1, '0');
 }
 
 double cents(double amount) { return RoundHalfUp(amount, 2); }

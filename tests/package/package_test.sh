@@ -57,10 +57,12 @@ grep -q "adduser --system --group --home /var/lib/pos-terminal\|adduser --system
 grep -q "install -d -o pos -g pos -m 0700" "$work/control/postinst" || fail "postinst does not make the 0700 directory"
 grep -q "dialout lp" "$work/control/postinst" || fail "postinst does not put pos in dialout and lp"
 
-# lintian: no error and no warning (the info tags left are in the README).
-lintian --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1 || true
+# lintian: no error, no warning and no hardening left out (the info tags left are in the
+# README).
+lintian -I --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1 || true
 echo "lintian:"; sed 's/^/  /' "$work/lintian"
 if grep -E "^(E|W): " "$work/lintian"; then fail "lintian reports errors or warnings"; fi
+if grep -E "^I: .* hardening-" "$work/lintian"; then fail "the program is built without a hardening Debian's are built with"; fi
 
 # The packaged program runs from where the package puts it, without a display.
 dpkg-deb -x "$deb" "$work/root"
