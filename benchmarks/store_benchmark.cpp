@@ -45,14 +45,14 @@ std::string machineCode(int i)
 // One in eight terminals works offline, and one of a few: the last ones.
 int offlineTerminals(int terminals) { return terminals == 1 ? 0 : std::max(1, terminals / 8); }
 
-std::string operationName(int terminals, const StoreMix& mix, const char* localSync, double billsPerSecond,
-                          double floorBillsPerSecond, int retries)
+std::string operationName(const StoreMix& mix, const char* localSync, double billsPerSecond, double floorBillsPerSecond,
+                          int retries)
 {
     const std::string pace =
         mix.pause.count() > 0 ? ", a bill every " + std::to_string(mix.pause.count()) + " ms or so each" : "";
     char name[300];
     std::snprintf(name, sizeof name, "store save, %d terminals%s%s: %.0f bills/s, floor %.0f bills/s, %d retries",
-                  terminals, pace.c_str(), std::string(localSync) == "full" ? "" : ", local synchronous=normal",
+                  mix.terminals, pace.c_str(), std::string(localSync) == "full" ? "" : ", local synchronous=normal",
                   billsPerSecond, floorBillsPerSecond, retries);
     return name;
 }
@@ -108,7 +108,7 @@ void runStore(test::BackOffice& office, int goods, const StoreMix& mix, const ch
     std::printf("%d terminals (%zu offline): %zu bills in %.1f s, %d tenders refused (coupon used, balance short); "
                 "floor save p95 %.1f ms, p99 %.1f ms\n",
                 terminals, offline.size(), toldSaved.size(), seconds, refusals, quantile(floorMs, 0.95), quantile(floorMs, 0.99));
-    report.add({"Online", operationName(terminals, mix, localSync, billsPerSecond, floor.billsPerSecond, retries), goods,
+    report.add({"Online", operationName(mix, localSync, billsPerSecond, floor.billsPerSecond, retries), goods,
                 saveMs, floor.saveMs});
 }
 

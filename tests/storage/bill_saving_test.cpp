@@ -8,6 +8,7 @@
 #include "support/member_cards.h"
 #include "support/proxied_server.h"
 #include "support/saving_terminal.h"
+#include "support/server_conflicts.h"
 
 #include <gtest/gtest.h>
 
@@ -776,30 +777,11 @@ TEST(BillSaving, OfflineSaveWritesOnlyTheLocalFile)
 
 // --- conflicts with other terminals ---------------------------------------------------
 
-// The server rolls the save back `times` times with `sqlState`, as it does to the loser of
-// a deadlock or of a serialization conflict, then lets it through.
-struct ConflictCase {
-    const char* name;
-    const char* sqlState;
-    int times;
-    bool saved;
-    int attempts;  // server transactions begun for the save
-};
-
-void PrintTo(const ConflictCase& c, std::ostream* os) { *os << c.name; }
-
-const ConflictCase kConflicts[] = {
-    {"SerializationFailureOnce", "40001", 1, true, 2},
-    {"DeadlockFourTimes", "40P01", 4, true, 5},
-    {"DeadlockEveryTime", "40P01", 5, false, 5},
-    {"OtherErrorIsNotRunAgain", "23505", 1, false, 1},
-};
-
-class SaveConflict : public ::testing::TestWithParam<ConflictCase> {};
+class SaveConflict : public ::testing::TestWithParam<test::ServerConflict> {};
 
 TEST_P(SaveConflict, IsRunAgainBoundedAndKeepsNothingTwice)
 {
-    const ConflictCase& c = GetParam();
+    const test::ServerConflict& c = GetParam();
     SaleFixture f;
     Bill b = f.bookedBill();
     f.server().execute("create sequence save_conflicts");
@@ -832,7 +814,7 @@ TEST_P(SaveConflict, IsRunAgainBoundedAndKeepsNothingTwice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SaveConflict, ::testing::ValuesIn(kConflicts),
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveConflict, ::testing::ValuesIn(test::kServerConflicts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BillSaving, StockIsBookedInGoodsOrderWhateverTheOrderOfTheLines)

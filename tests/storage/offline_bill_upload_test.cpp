@@ -7,6 +7,7 @@
 #include "support/member_cards.h"
 #include "support/proxied_server.h"
 #include "support/saving_terminal.h"
+#include "support/server_conflicts.h"
 
 #include <gtest/gtest.h>
 
@@ -301,30 +302,12 @@ TEST(OfflineBillUpload, BillTheServerRefusesFailsAlone)
     EXPECT_DOUBLE_EQ(f.stock(101), 1);
 }
 
-// The server rolls the second bill's transaction back `times` times with `sqlState`, as
-// it does to the loser of a deadlock or of a serialization conflict, then lets it through.
-struct UploadConflictCase {
-    const char* name;
-    const char* sqlState;
-    int times;
-    bool saved;
-    int attempts;  // transactions the server began for the bill
-};
-
-void PrintTo(const UploadConflictCase& c, std::ostream* os) { *os << c.name; }
-
-const UploadConflictCase kUploadConflicts[] = {
-    {"SerializationFailureOnce", "40001", 1, true, 2},
-    {"DeadlockFourTimes", "40P01", 4, true, 5},
-    {"DeadlockEveryTime", "40P01", 5, false, 5},
-    {"OtherErrorIsNotSentAgain", "23505", 1, false, 1},
-};
-
-class UploadConflict : public ::testing::TestWithParam<UploadConflictCase> {};
+// The conflicts fall on the second of three bills.
+class UploadConflict : public ::testing::TestWithParam<test::ServerConflict> {};
 
 TEST_P(UploadConflict, IsSentAgainBoundedAndBooksNothingTwice)
 {
-    const UploadConflictCase& c = GetParam();
+    const test::ServerConflict& c = GetParam();
     UploadFixture f;
     for (int i = 0; i < 3; ++i)
         f.sellOffline();
@@ -354,7 +337,7 @@ TEST_P(UploadConflict, IsSentAgainBoundedAndBooksNothingTwice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, UploadConflict, ::testing::ValuesIn(kUploadConflicts),
+INSTANTIATE_TEST_SUITE_P(Kinds, UploadConflict, ::testing::ValuesIn(test::kServerConflicts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct UploadedCardCase {
