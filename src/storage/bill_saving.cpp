@@ -5,6 +5,7 @@
 #include "pricing/bill_arithmetic.h"
 #include "storage/bill_numbering.h"
 #include "storage/coupon_list.h"
+#include "storage/local_spending.h"
 #include "storage/sale_journal.h"
 #include "storage/upload_statements.h"
 
@@ -66,12 +67,17 @@ void saveLocally(SaleStatements& local, const Bill& bill)
     transaction.commit();
 }
 
-// Once the server holds the sale it is no longer in progress. A journal that cannot be
-// cleared still names the bill as sent, so the next start finds it saved.
-void forgetSavedSale(SaleStatements& local)
+// Once the server holds the sale it is no longer in progress, and what it spent is
+// spent for the local copy too. A journal that cannot be cleared still names the bill as
+// sent, so the next start finds it saved; a local copy that cannot be told is mended by
+// the next download.
+void forgetSavedSale(SaleStatements& local, const Bill& bill)
 {
     try {
+        Transaction transaction(local.database());
         clearJournal(local.database().statements<SaleJournalStatements>());
+        rememberSpending(local, bill);
+        transaction.commit();
     } catch (const DbError&) {
     }
 }
@@ -426,7 +432,7 @@ SaveOutcome SaveBill(SaleStatements& sql, SaleStatements& local, BillNumbering& 
             }
         }
         if (!keepNumber)
-            forgetSavedSale(local);
+            forgetSavedSale(local, bill);
         // Only a stored bill raises the member's points, so a failed try cannot count twice.
         SaveOutcome saved(BillSavedOnServer, hasCard(bill) ? points : 0);
         saved.conflictRetries = conflictRetries;

@@ -3,6 +3,7 @@
 #include "base/trim.h"
 #include "pricing/bill_arithmetic.h"
 #include "storage/bill_saving.h"
+#include "storage/local_spending.h"
 #include "storage/upload_follow_up.h"
 #include "storage/upload_statements.h"
 
@@ -54,9 +55,11 @@ struct Uploader {
     }
 };
 
-// The local copies of bills the server holds, in one local transaction. When that
-// fails the bills stay: the next upload finds them on the server and deletes them
-// without sending them again, so the cashier is only told.
+// The local copies of bills the server holds, in one local transaction with what they
+// spent: once a bill no longer waits, only the local card balance and coupon flags keep
+// its spending from being offered again offline. When that fails the bills stay: the
+// next upload finds them on the server and deletes them without sending them again, so
+// the cashier is only told.
 void deleteLocally(UploadStatements& local, const Uploader& by, const std::vector<const Bill*>& bills)
 {
     if (bills.empty())
@@ -67,6 +70,7 @@ void deleteLocally(UploadStatements& local, const Uploader& by, const std::vecto
             local.deleteBill.execute({bill->billNo()});
             local.deleteLines.execute({bill->billNo()});
             local.deleteRenumbering.execute({bill->billNo()});
+            rememberSpending(local.database().statements<SaleStatements>(), *bill);
         }
         transaction.commit();
     } catch (const DbError& e) {

@@ -17,6 +17,8 @@ SaleStatements::SaleStatements(Database& db)
                                         "UsedCount=coalesce(UsedCount,0)+$3 "
                                         "where CardNo=$4 and ($1::numeric<=0 or coalesce(Amount,0)>=$1)")),
       cardExists(*this, serverOnly("select CardNo from B_VIPCards where CardNo=$1")),
+      spendCardLocally(*this, localOnly("update B_VIPCards set Amount=coalesce(Amount,0)-$1 where CardNo=$2")),
+      useCouponLocally(*this, localOnly("update B_GoodsTicket set IsEnd=1 where TicketNo=$1")),
       endSession(*this, serverOnly("select pg_terminate_backend(pid, $2::bigint) as Ended from pg_stat_activity "
                                    "where pid=$1 and usename=current_user"))
 {

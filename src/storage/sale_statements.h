@@ -8,7 +8,8 @@ namespace pos {
 
 // What saving a bill runs on one connection: the copies of the bill into PosBill and
 // PosDetail, on the server the stock and member card bookings, and what ends the
-// session of a save whose connection broke.
+// session of a save whose connection broke; on the local file what a sale the server
+// holds spent.
 class SaleStatements : public StatementSet {
 public:
     explicit SaleStatements(Database& db);
@@ -20,6 +21,10 @@ public:
     // amount of 0 books on a card below zero too.
     Statement storedValueCardPayment;
     Statement cardExists;
+    // The local copy of what a sale on the server spent, so that offline the card's
+    // balance and the coupon are not offered again before the next download.
+    Statement spendCardLocally;
+    Statement useCouponLocally;
     // Ends a broken session ($1) of this login and waits up to $2 ms for it to be gone:
     // Ended is false when it was still there at the end, no row when it was gone already.
     Statement endSession;

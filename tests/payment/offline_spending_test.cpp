@@ -6,6 +6,7 @@
 #include "config/terminal.h"
 #include "members/member_card.h"
 #include "storage/bill_saving.h"
+#include "storage/offline_bill_upload.h"
 #include "payment/checkout_terminal.h"
 #include "payment/recording_after_sale.h"
 #include "support/member_cards.h"
@@ -34,6 +35,23 @@ protected:
                                   {billNo, insiderCode, cardAmount, couponNumbers});
     }
     TicketTender coupon(double due) { return TicketTender(fx_.person, fx_.terminal.db().statements<PaymentStatements>(), due); }
+    // A bill of `due` paid by coupon `ticketNo` in the working mode, completed at checkout.
+    void payByCoupon(const char* ticketNo, double due)
+    {
+        Checkout checkout(fx_.payment(), fx_.newSale(due), devices_);
+        TicketTender tender = coupon(due);
+        tender.cardNo = ticketNo;
+        ASSERT_NE(tender.cardNoEnter(), TenderFocus::CardNo) << ticketNo << ": " << messages().at(0);
+        ASSERT_TRUE(tender.confirm());
+        ASSERT_TRUE(checkout.payByCoupon(tender)) << (messages().empty() ? "" : messages().back());
+    }
+    // What "12/" does: the waiting bills go up, online.
+    void upload()
+    {
+        fx_.state.NetMode = Online;
+        UploadOfflineBills(fx_.dm, fx_.state, fx_.person, fx_.clock, fx_.log);
+        ASSERT_TRUE(fx_.savedBills(Offline).empty()) << "every bill uploaded";
+    }
     std::vector<std::string> messages() const { return fx_.person.messageTexts(); }
 
     test::CheckoutTerminal fx_;
@@ -125,6 +143,45 @@ TEST_F(OfflineSpendingTest, CouponOfAWaitingBillIsUsed)
         EXPECT_EQ(tender.cardNoEnter(), c.used ? TenderFocus::CardNo : TenderFocus::CashAmount);
         EXPECT_EQ(messages().size(), c.used ? 1u : 0u);
     }
+}
+
+// What an uploaded or online bill spent stays spent offline: the bill no longer waits,
+// and the next download is not there yet to tell the local copy.
+TEST_F(OfflineSpendingTest, SpentCardAndCouponStaySpentOfflineAfterTheBillLeftTheFile)
+{
+    for (WorkingMode mode : {Online, Offline}) {
+        test::addMemberCard(fx_.side(mode), {.cardNo = "S2", .cardType = "储值卡", .amount = 200});
+        fx_.side(mode).execute("insert into B_GoodsTicket(TicketNo,Amount,IsEnd) values('T20',20,0)");
+    }
+    fx_.side(Online).execute("insert into B_GoodsTicket(TicketNo,Amount,IsEnd) values('T100',100,0),('T10',10,0)");
+    test::addMemberCard(fx_.side(Online), {.cardNo = "S1", .cardType = "储值卡", .amount = 200});
+    const struct {
+        WorkingMode sellingMode;
+        const char* card;
+        const char* coupon;
+    } cases[] = {{Offline, "S1", "T100"}, {Online, "S2", "T20"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        fx_.state.NetMode = c.sellingMode;
+        ASSERT_NO_FATAL_FAILURE(payByCoupon(c.coupon, 95));
+        VIPCardPayment paid(fx_.payment(), fx_.newCardSale(c.card, 150), devices_);
+        ASSERT_TRUE(paid.confirm()) << (messages().empty() ? "" : messages().back());
+        ASSERT_NO_FATAL_FAILURE(upload());
+
+        fx_.state.NetMode = Offline;
+        TicketTender again = coupon(95);
+        again.cardNo = c.coupon;
+        EXPECT_EQ(again.cardNoEnter(), TenderFocus::CardNo);
+        EXPECT_EQ(messages(), std::vector<std::string>{"该购物券已消费, 不能再次消费！"});
+        VIPCardPayment offered(fx_.payment(), fx_.newCardSale(c.card, 150), devices_);
+        EXPECT_EQ(offered.balance(), "50");
+        EXPECT_EQ(offered.payAmount, "50");
+    }
+    // The server booked each once: the local copy is no second booking.
+    const RowSet cards = fx_.side(Online).query("select Amount from B_VIPCards order by CardNo");
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_DOUBLE_EQ(cards.at(0, "Amount").toDouble(), 50);
+    EXPECT_DOUBLE_EQ(cards.at(1, "Amount").toDouble(), 50);
 }
 
 }  // namespace
