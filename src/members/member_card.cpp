@@ -6,7 +6,9 @@
 #include "db/password_hash.h"
 #include "pricing/auto_discount.h"
 
+#include <cmath>
 #include <exception>
+#include <optional>
 
 namespace pos {
 namespace {
@@ -36,13 +38,64 @@ struct DeductionTexts {
     const char* label;
     const char* notEnough;
     const char* failure;
+    const char* changed;    // the server holds another value than the dialog read
+    const char* unchanged;  // the connection broke, and the server's value is still the one read
 };
 
 DeductionTexts textsOf(Deduction what)
 {
     if (what == Deduction::Points)
-        return {"冲减积分", "冲减积分数:", "积分不够冲减！", "冲减积分失败！原因："};
-    return {"冲减累计消费", "冲减金额:", "累计消费金额不够冲减！", "冲减累计消费失败！原因："};
+        return {"冲减积分", "冲减积分数:", "积分不够冲减！", "冲减积分失败！原因：",
+                "该卡的积分已有变动，请核对后重新冲减！",
+                "与服务器的连接中断，服务器上的积分没有变动，可以重新冲减。"};
+    return {"冲减累计消费", "冲减金额:", "累计消费金额不够冲减！", "冲减累计消费失败！原因：",
+            "该卡的累计消费已有变动，请核对后重新冲减！",
+            "与服务器的连接中断，服务器上的累计消费没有变动，可以重新冲减。"};
+}
+
+// Amounts are kept to four decimals on the server.
+bool sameAmount(double a, double b) { return std::abs(a - b) < 0.00005; }
+
+// The deducted column of the card as the server holds it once no deduction runs on it;
+// none without the card.
+std::optional<double> valueOnServer(MemberStatements& server, Deduction what, const std::string& cardNo)
+{
+    const RowSet card = server.deductedFigures.query({cardNo});
+    if (card.empty())
+        return std::nullopt;
+    return card.first(what == Deduction::Points ? "UsedCount" : "TotalAmount").toDouble();
+}
+
+// The connection broke while the deduction was sent, so only its answer may be lost:
+// the server is asked again before the cashier hears anything. Taken off the value read
+// means done; the value read still there means not done, and sending it again is safe,
+// since the deduction only takes off from the value read; anything else is a change the
+// cashier must look at. When the server cannot be asked, nobody can tell.
+DeductionResult settleLostAnswer(const MemberCardContext& c, Deduction what, const std::string& cardNo, double shown,
+                                 double amount, const DbError& lost)
+{
+    const DeductionTexts texts = textsOf(what);
+    c.log.write({c.clock.now().text(), c.state.OperatorCode, texts.caption, lost.what()});
+    std::optional<double> now;
+    try {
+        PgDatabase& server = c.dm.conServer();
+        if (server.reopen())
+            now = valueOnServer(server.statements<MemberStatements>(), what, cardNo);
+    } catch (const DbError&) {
+    }
+    if (!now) {
+        c.person.message(std::string(texts.failure) + "与服务器的连接中断，无法确认是否已经冲减，请恢复连接后重新读卡核对！",
+                         "", MessageIcon::Error);
+        return {DeductionOutcome::Failed};
+    }
+    if (sameAmount(*now, shown - amount))
+        return {DeductionOutcome::Done, *now};
+    if (sameAmount(*now, shown)) {
+        c.person.message(std::string(texts.failure) + texts.unchanged, "", MessageIcon::Error);
+        return {DeductionOutcome::Failed, *now};
+    }
+    c.person.message(texts.changed, "", MessageIcon::Information);
+    return {DeductionOutcome::Changed, *now};
 }
 
 }  // namespace
@@ -143,22 +196,22 @@ DeductionResult DeductFromCard(const MemberCardContext& c, Deduction what, const
         c.person.message(texts.notEnough, "", MessageIcon::Information);
         return {DeductionOutcome::NotEnough};
     }
-    RowSet left;
     try {
         MemberStatements& server = c.dm.conServer().statements<MemberStatements>();
         Statement& take = what == Deduction::Points ? server.takePoints : server.takeTotalAmount;
-        left = take.query({amount, cardNo});
+        const RowSet left = take.query({amount, cardNo, shown});
+        if (!left.empty())
+            return {DeductionOutcome::Done, left.row(0).at(0).toDouble()};
+        // Another terminal's sale or deduction changed the card since the dialog read it.
+        c.person.message(texts.changed, "", MessageIcon::Information);
+        return {DeductionOutcome::Changed, valueOnServer(server, what, cardNo).value_or(0)};
     } catch (const std::exception& error) {
+        if (const auto* lost = dynamic_cast<const DbError*>(&error); lost && lost->isNetworkFailure())
+            return settleLostAnswer(c, what, cardNo, shown, amount, *lost);
         c.person.message(std::string(texts.failure) + error.what(), "", MessageIcon::Error);
         c.log.write({c.clock.now().text(), c.state.OperatorCode, texts.caption, error.what()});
         return {DeductionOutcome::Failed};
     }
-    // The server holds less than the dialog read: another terminal took some meanwhile.
-    if (left.empty()) {
-        c.person.message(texts.notEnough, "", MessageIcon::Information);
-        return {DeductionOutcome::NotEnough};
-    }
-    return {DeductionOutcome::Done, left.row(0).at(0).toDouble()};
 }
 
 }  // namespace pos

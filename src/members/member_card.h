@@ -61,17 +61,21 @@ CardCheck CheckMemberCard(const MemberCardContext& c, CurrentMember& member, con
                           int ticks);
 
 enum class Deduction { Points, TotalAmount };
-enum class DeductionOutcome { NoCard, NotAllowed, Nothing, NotEnough, Failed, Done };
+// Changed: the server's card no longer holds the value shown, and nothing was taken off.
+enum class DeductionOutcome { NoCard, NotAllowed, Nothing, NotEnough, Changed, Failed, Done };
 
 struct DeductionResult {
     DeductionOutcome outcome;
-    double newValue = 0;  // what the card holds now, when Done
+    double newValue = 0;  // what the card holds now, when Done or Changed
 };
 
 // Takes points or cumulative purchases off the card shown, for an operator holding
 // right 10 (or granted it): the amount is asked, checked against the value shown and
-// taken off on the server in either working mode. Every refusal and a failure with its
-// reason are shown to the person. CurrentMember is not touched.
+// taken off on the server in either working mode, only while the server still holds the
+// value shown, so a deduction tried again never takes off twice. When the connection
+// breaks, the server is asked what became of it before the person is told. Every
+// refusal and a failure with its reason are shown to the person. CurrentMember is not
+// touched.
 DeductionResult DeductFromCard(const MemberCardContext& c, Deduction what, const std::string& cardNo, const std::string& shownValue);
 
 }  // namespace pos

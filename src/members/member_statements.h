@@ -22,12 +22,19 @@ public:
                                   + ",TotalAmount,UsedCount,CardState from B_VIPCards where CardNo=$1"),
           cardByPassword(*this, serverOnly("select CardNo,CardType from B_VIPCards where CardNo=$1 and Password=$2")),
           cardPasswordHash(*this, localOnly("select Password from B_VIPCards where CardNo=$1")),
-          // Taken off what the server holds now, never written back from what the dialog
-          // read, so points a sale credited meanwhile stay; no row when there is not enough.
+          // Taken off only while the server holds what the dialog read ($3): a deduction
+          // sent again after its answer was lost, or after the card changed, finds
+          // another value and takes nothing; no row then, nor when there is not enough.
           takePoints(*this, serverOnly("update B_VIPCards set UsedCount=coalesce(UsedCount,0)-$1 "
-                                       "where CardNo=$2 and coalesce(UsedCount,0)>=$1 returning UsedCount")),
+                                       "where CardNo=$2 and coalesce(UsedCount,0)=$3::numeric "
+                                       "and coalesce(UsedCount,0)>=$1 returning UsedCount")),
           takeTotalAmount(*this, serverOnly("update B_VIPCards set TotalAmount=coalesce(TotalAmount,0)-$1 "
-                                            "where CardNo=$2 and coalesce(TotalAmount,0)>=$1 returning TotalAmount"))
+                                            "where CardNo=$2 and coalesce(TotalAmount,0)=$3::numeric "
+                                            "and coalesce(TotalAmount,0)>=$1 returning TotalAmount")),
+          // Waits for a deduction still running on the row, so what it reads is settled.
+          deductedFigures(*this, serverOnly("select coalesce(UsedCount,0) as UsedCount, "
+                                            "coalesce(TotalAmount,0) as TotalAmount from B_VIPCards "
+                                            "where CardNo=$1 for share"))
     {
     }
 
@@ -36,6 +43,7 @@ public:
     Statement cardPasswordHash;
     Statement takePoints;
     Statement takeTotalAmount;
+    Statement deductedFigures;
 };
 
 // A member card as cardByNumber reads it, without its password. A null figure stays

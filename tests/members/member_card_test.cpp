@@ -193,14 +193,19 @@ TEST(SwipeTimer, CountsTicksOfTenMillisecondsUntilEnterAndStopsAtTheLimit)
 TEST_F(MemberCardTest, DeductionsTakeOffOnTheServerInEitherMode)
 {
     f.state.OperatorId = test::kDeductor;
-    for (WorkingMode mode : {Online, Offline}) {
-        f.state.NetMode = mode;
+    const struct {
+        WorkingMode mode;
+        const char* pointsShown;
+        const char* totalShown;
+    } steps[] = {{Online, "86", "860"}, {Offline, "76", "759.5"}};
+    for (const auto& step : steps) {
+        f.state.NetMode = step.mode;
         f.person.inputs = {"10"};
-        const DeductionResult points = DeductFromCard(f.memberCards(), Deduction::Points, "M1", "86");
-        ASSERT_EQ(points.outcome, DeductionOutcome::Done) << mode;
+        const DeductionResult points = DeductFromCard(f.memberCards(), Deduction::Points, "M1", step.pointsShown);
+        ASSERT_EQ(points.outcome, DeductionOutcome::Done) << step.mode;
         f.person.inputs = {"100.5"};
-        const DeductionResult total = DeductFromCard(f.memberCards(), Deduction::TotalAmount, "M1", "860");
-        ASSERT_EQ(total.outcome, DeductionOutcome::Done) << mode;
+        const DeductionResult total = DeductFromCard(f.memberCards(), Deduction::TotalAmount, "M1", step.totalShown);
+        ASSERT_EQ(total.outcome, DeductionOutcome::Done) << step.mode;
     }
     EXPECT_DOUBLE_EQ(serverValue("UsedCount", "M1"), 66);
     EXPECT_DOUBLE_EQ(serverValue("TotalAmount", "M1"), 659);
@@ -226,8 +231,9 @@ TEST_F(MemberCardTest, DeductionRefusalsWriteNothing)
         {test::kDeductor, "M1", "abc", {"1"}, std::nullopt, DeductionOutcome::NotEnough, "积分不够冲减！"},
         {test::kDeductor, "M1", "86", {"0"}, std::nullopt, DeductionOutcome::Nothing, ""},
         {test::kDeductor, "M1", "86", {"-5"}, std::nullopt, DeductionOutcome::Nothing, ""},
-        // The server holds fewer points than the dialog read.
-        {test::kDeductor, "M1", "200", {"100"}, std::nullopt, DeductionOutcome::NotEnough, "积分不够冲减！"},
+        // The server holds other points than the dialog read: another terminal changed them.
+        {test::kDeductor, "M1", "200", {"100"}, std::nullopt, DeductionOutcome::Changed,
+         "该卡的积分已有变动，请核对后重新冲减！"},
     };
     for (const auto& c : cases) {
         f.person.messages.clear();
@@ -246,6 +252,50 @@ TEST_F(MemberCardTest, DeductionRefusalsWriteNothing)
         }
     }
     EXPECT_DOUBLE_EQ(serverValue("UsedCount", "M1"), 86);
+}
+
+// The connection breaks as the deduction goes out: the server is asked before the
+// cashier hears anything, and the cashier's second try (the dialog still showing what
+// it read) never takes off twice.
+TEST_F(MemberCardTest, ADeductionWhoseAnswerIsLostIsLookedUpAndNeverTakenTwice)
+{
+    test::ProxiedServer server{f};
+    f.state.OperatorId = test::kDeductor;
+    const struct {
+        bool reachedServer;
+        DeductionOutcome first;
+        const char* told;
+        DeductionOutcome retry;
+    } cases[] = {
+        // Only the answer was lost: it is done, and the retry finds the card changed.
+        {true, DeductionOutcome::Done, "", DeductionOutcome::Changed},
+        // It never reached the server: the cashier is told so, and the retry takes it off.
+        {false, DeductionOutcome::Failed,
+         "冲减积分失败！原因：与服务器的连接中断，服务器上的积分没有变动，可以重新冲减。", DeductionOutcome::Done},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        f.side(Online).execute("update B_VIPCards set UsedCount=86 where CardNo='M1'");
+        f.person.messages.clear();
+        f.log.expected = f.log.entries.size() + 1;
+        f.person.inputs = {"10"};
+        const int fired = server.proxy.firings();
+        if (c.reachedServer)  // the whole message with its end of transaction, the only one naming the card
+            server.proxy.failOn("M1", test::TcpProxy::Fault::Cut, test::TcpProxy::Moment::AfterForwarding);
+        else  // the deduction, after the right's check
+            server.proxy.failOnStatement(2, test::TcpProxy::Fault::Cut, test::TcpProxy::Moment::BeforeForwarding);
+        const DeductionResult first = DeductFromCard(f.memberCards(), Deduction::Points, "M1", "86");
+        ASSERT_EQ(server.proxy.firings(), fired + 1);
+        EXPECT_EQ(first.outcome, c.first);
+        EXPECT_EQ(f.person.messageTexts(), *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+        EXPECT_EQ(f.log.entries.size(), f.log.expected) << "the lost answer is logged";
+
+        f.person.inputs = {"10"};
+        const DeductionResult retry = DeductFromCard(f.memberCards(), Deduction::Points, "M1", "86");
+        EXPECT_EQ(retry.outcome, c.retry);
+        EXPECT_DOUBLE_EQ(retry.newValue, 76);
+        EXPECT_DOUBLE_EQ(serverValue("UsedCount", "M1"), 76) << "taken off once";
+    }
 }
 
 TEST_F(MemberCardTest, OfflineWithoutTheServerADeductionFailsWithItsReason)

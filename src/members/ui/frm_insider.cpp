@@ -249,6 +249,9 @@ void TfrmInsider::deduct(Deduction what, QLineEdit* shownValue)
     case DeductionOutcome::Failed:
         btnOK_->setFocus();
         return;
+    case DeductionOutcome::Changed:
+        shownValue->setText(q(generalNumber(result.newValue)));
+        return;
     case DeductionOutcome::NotEnough:
         return;
     }
