@@ -32,7 +32,8 @@ void UploadFollowUp::booked(const Bill& bill, MemberCardKind cardKind)
     if (cardKind == MemberCardKind::StoredValue)
         cardsSpent_.push_back(cardNo);
     else if (cardKind == MemberCardKind::Unknown)
-        findings_.push_back("储值卡" + cardNo + "在后台不存在，离线消费" + twoDecimals(cardAmount) + "元未能扣减");
+        findings_.push_back("储值卡" + cardNo + "在后台不存在，单据" + bill.billNo().toString() + "离线消费"
+                            + twoDecimals(cardAmount) + "元未能扣减");
 }
 
 void UploadFollowUp::afterBooking()

@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UploadConflict, ::testing::ValuesIn(test::kServe
 struct UploadedCardCase {
     const char* cardNo;
     CardBalances s1, v1;
-    const char* followUp;  // what the shop is told to follow up, if anything
+    bool unknownToServer;  // the bill's card amount is told to the shop to follow up
 };
 
 // The card booking follows the uploaded bill's card and its own lines (the promotion
@@ -353,9 +353,9 @@ struct UploadedCardCase {
 TEST(OfflineBillUpload, CardIsBookedByTheUploadedBillsOwnCard)
 {
     const UploadedCardCase cases[] = {
-        {"S1", {150, 570, 40}, {0, 500, 10}, ""},
-        {"V1", {200, 500, 10}, {0, 570, 40}, ""},
-        {"X9", {200, 500, 10}, {0, 500, 10}, "储值卡X9在后台不存在，离线消费50.00元未能扣减"},
+        {"S1", {150, 570, 40}, {0, 500, 10}, false},
+        {"V1", {200, 500, 10}, {0, 570, 40}, false},
+        {"X9", {200, 500, 10}, {0, 500, 10}, true},
     };
     for (const UploadedCardCase& c : cases) {
         SCOPED_TRACE(c.cardNo);
@@ -370,9 +370,9 @@ TEST(OfflineBillUpload, CardIsBookedByTheUploadedBillsOwnCard)
         f.sale.member.VIPCardKind = MemberCardKind::Other;
         f.sale.member.VIPUsedCount = 7;
         std::vector<std::string> told, logged;
-        if (*c.followUp) {
-            told = {kFollowUp + "\r\n" + c.followUp};
-            logged = {c.followUp};
+        if (c.unknownToServer) {
+            logged = {"储值卡" + std::string(c.cardNo) + "在后台不存在，单据" + sold + "离线消费50.00元未能扣减"};
+            told = {kFollowUp + "\r\n" + logged[0]};
         }
         f.log.expected = logged.size();
 
