@@ -3,18 +3,23 @@
 # corpus, then fuzzes each for the given seconds (default 60):
 #
 #     scripts/fuzz.sh            # a minute each
-#     scripts/fuzz.sh 5          # the short run of the test command
+#     scripts/fuzz.sh 5          # five seconds each
+#     scripts/fuzz.sh --built 5  # the test command's run: the build of the tree built them
 #
 # What a run finds new goes to build/fuzz/corpus/<target>, so longer runs build on the
 # earlier ones; a broken property or a sanitizer report stops with the input saved as
 # build/fuzz/crash-* and a non-zero status. FUZZ_BUILD_DIR names another build directory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+built=false
+if [ "${1:-}" = --built ]; then built=true; shift; fi
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 
-cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-nice cmake --build "$build" -j2 >/dev/null
+if ! $built; then
+  cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  nice cmake --build "$build" -j2 >/dev/null
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -23,6 +28,10 @@ for dir in "$root"/fuzz/*/corpus; do
   found="$build/corpus/$target"
   log="$build/$target.log"
   mkdir -p "$found"
+  if [ ! -x "$build/fuzz_$target" ]; then
+    echo "fuzz_$target is not built in $build: build the tree (cmake --build build) or run without --built" >&2
+    exit 1
+  fi
   # The seeds alone first, so a seed that breaks is told apart from a fuzzed input.
   if ! "$build/fuzz_$target" -runs=0 "$dir" >"$log" 2>&1 ||
      ! "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \

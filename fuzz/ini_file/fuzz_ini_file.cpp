@@ -1,7 +1,7 @@
 // POS.ini as found on a terminal (any bytes, edited by hand or damaged), read, and one
-// key written and read back.
+// key written and read back; what the program reads is held to a model of the file's
+// lines of its own, so a fault the reader and the writer share still shows.
 #include "base/gbk.h"
-#include "base/one_line.h"
 #include "config/ini_file.h"
 #include "fuzz_check.h"
 #include "run_file.h"
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,60 @@ std::string trimmedBlanks(const std::string& s)
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-std::vector<std::string> readAll(const pos::IniFile& ini)
+bool sameAsciiName(const std::string& a, const char* b)
 {
-    std::vector<std::string> values;
-    for (const Key& k : kKeys)
-        values.push_back(ini.read(k.section, k.key, "\x01missing"));
-    return values;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+// The model of the file this target holds the program to, read from its bytes apart
+// from the program's reader: lines end at LF, a CR before it dropped; each line is GBK,
+// a byte that is not read as "?"; a section line is "[name]" within blanks; the first
+// line "key=value" of any section of the name gives the value without the blanks around
+// it. Names compare without regard to ASCII case.
+std::optional<std::string> modelRead(const std::string& bytes, const Key& k)
+{
+    bool inSection = false;
+    for (std::size_t begin = 0; begin < bytes.size();) {
+        std::size_t end = bytes.find('\n', begin);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string raw = bytes.substr(begin, end - begin);
+        begin = end + 1;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        const std::string line = pos::gbkToUtf8Replacing(raw);
+        const std::string t = trimmedBlanks(line);
+        if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+            inSection = sameAsciiName(trimmedBlanks(t.substr(1, t.size() - 2)), k.section);
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (inSection && eq != std::string::npos && sameAsciiName(trimmedBlanks(line.substr(0, eq)), k.key))
+            return trimmedBlanks(line.substr(eq + 1));
+    }
+    return std::nullopt;
+}
+
+// What a written value must read back as: one line, each run of line breaks one blank;
+// GBK characters, any other one "?"; no blanks around it.
+std::string storedValue(const std::string& value)
+{
+    std::string line;
+    bool inBreak = false;
+    for (char c : value) {
+        const bool lineBreak = c == '\r' || c == '\n';
+        if (!lineBreak)
+            line += c;
+        else if (!inBreak)
+            line += ' ';
+        inBreak = lineBreak;
+    }
+    return trimmedBlanks(pos::gbkToUtf8Replacing(pos::utf8ToGbk(line)));
 }
 
 std::string fileBytes()
@@ -65,6 +114,8 @@ std::string fileBytes()
     std::ifstream in(kIniPath, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+const std::string kMissing = "\x01missing";
 
 }  // namespace
 
@@ -77,25 +128,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(kIniPath, std::ios::binary | std::ios::trunc) << file;
 
     // A fresh reader each time: the file is new, but may carry the same size and times.
+    // Whatever the file holds, the program reads what the model reads, in UTF-8: a byte
+    // that is not GBK costs only itself, never the characters around it.
     pos::IniFile ini(kIniPath);
-    std::vector<std::string> before = readAll(ini);
-    // Whatever the file holds, the program gets UTF-8: a byte that is not GBK costs only
-    // itself, never the characters around it.
-    for (const std::string& v : before)
-        FUZZ_CHECK(v == "\x01missing" || isUtf8(v));
+    for (const Key& k : kKeys) {
+        const std::string read = ini.read(k.section, k.key, kMissing);
+        FUZZ_CHECK(read == modelRead(file, k).value_or(kMissing));
+        FUZZ_CHECK(read == kMissing || isUtf8(read));
+    }
 
+    // The key reads back as stored, in the program and in the model of the file it
+    // wrote; every other key keeps the value the model read before.
     ini.write(kKeys[written].section, kKeys[written].key, value);
-    std::vector<std::string> after = readAll(ini);
-    // The key reads back as written, up to what a settings line can hold: one line, GBK
-    // characters, no blanks around it.
-    const std::string expected = trimmedBlanks(pos::gbkToUtf8(pos::utf8ToGbk(pos::oneLine(value))).value());
-    FUZZ_CHECK(after[written] == expected);
-    // Every other key keeps its value.
-    before[written] = after[written];
-    FUZZ_CHECK(before == after);
+    const std::string once = fileBytes();
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        const std::optional<std::string> expected =
+            i == written ? storedValue(value) : modelRead(file, kKeys[i]);
+        FUZZ_CHECK(modelRead(once, kKeys[i]) == expected);
+        FUZZ_CHECK(ini.read(kKeys[i].section, kKeys[i].key, kMissing) == expected.value_or(kMissing));
+    }
 
     // Writing the same again changes no byte.
-    const std::string once = fileBytes();
     ini.write(kKeys[written].section, kKeys[written].key, value);
     FUZZ_CHECK(fileBytes() == once);
     return 0;

@@ -5,16 +5,42 @@
 #include "fuzz_check.h"
 #include "pricing/price_label.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+
+namespace {
+
+bool blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the text is a scale label: 13 characters, "24" first, then five of the goods
+// code, five digits of the amount and the check digit, which is not read.
+bool isLabel(const std::string& text)
+{
+    if (text.size() != 13 || text[0] != '2' || text[1] != '4')
+        return false;
+    for (std::size_t i = 7; i < 12; ++i)
+        if (!digit(text[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string input = pos::trimmed(std::string(reinterpret_cast<const char*>(data), size));
-    FUZZ_CHECK(input.size() <= size);
-    FUZZ_CHECK(input.empty() || (static_cast<unsigned char>(input.front()) > ' '
-                                 && static_cast<unsigned char>(input.back()) > ' '));
+    // The input box takes the text without the blanks and control characters around it,
+    // and nothing else: what was typed is the blanks, the input and the blanks.
+    const std::string typed(reinterpret_cast<const char*>(data), size);
+    const std::string input = pos::trimmed(typed);
+    const std::size_t at = typed.find(input);
+    FUZZ_CHECK(at != std::string::npos);
+    FUZZ_CHECK(std::all_of(typed.begin(), typed.begin() + static_cast<std::ptrdiff_t>(at), blank));
+    FUZZ_CHECK(std::all_of(typed.begin() + static_cast<std::ptrdiff_t>(at + input.size()), typed.end(), blank));
+    FUZZ_CHECK(input.empty() || (!blank(input.front()) && !blank(input.back())));
 
     // A number the boxes take is finite, and its text as the screen writes it reads back
     // as the same number to fifteen digits.
@@ -25,15 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::fabs(again - number) <= std::fabs(number) * 1e-14);
     }
 
+    // Every label and nothing else reads as one. Its amount is the one its digits print,
+    // three whole and two hundredths: the nearest binary value of that decimal, as the C
+    // library reads "DDD.DD".
     const auto label = pos::parsePriceLabel(input);
+    FUZZ_CHECK(label.has_value() == isLabel(input));
     if (!label)
         return 0;
-    // "24", five characters of goods code, three whole and two hundredth digits, a check
-    // digit: the amount is what the digits print, never more than 999.99.
-    FUZZ_CHECK(input.size() == 13 && input.starts_with("24"));
     FUZZ_CHECK(label->goodsCode == input.substr(2, 5));
-    FUZZ_CHECK(label->amount >= 0 && label->amount <= 999.99);
-    const int hundredths = std::stoi(input.substr(7, 5));
-    FUZZ_CHECK(static_cast<long>(label->amount * 100 + 0.5) == hundredths);
+    const std::string printed = input.substr(7, 3) + "." + input.substr(10, 2);
+    FUZZ_CHECK(label->amount == std::strtod(printed.c_str(), nullptr));
     return 0;
 }

@@ -20,7 +20,8 @@ namespace {
 constexpr std::size_t kBillsPerRound = 500;
 
 // The member card side of each uploaded bill from the bill itself; the member on the
-// screen is not touched (no points to raise). The kinds of all cards in one statement.
+// screen is not touched (no points to raise). The kinds of all cards in one statement; a
+// card the server has no row for is of unknown kind.
 std::vector<CardAccount> cardsOfUploadedBills(UploadStatements& server, const std::vector<Bill>& bills,
                                               const TPosState& state)
 {
@@ -34,8 +35,13 @@ std::vector<CardAccount> cardsOfUploadedBills(UploadStatements& server, const st
     std::vector<CardAccount> cards(bills.size());
     for (std::size_t i = 0; i < bills.size(); ++i) {
         cards[i].noPointAmount = NoPointAmountOf(bills[i], state);
-        const auto card = kinds.find(bills[i].insiderCode().toString());
-        if (card != kinds.end() && trimmed(card->second) == "储值卡")
+        const std::string cardNo = bills[i].insiderCode().toString();
+        if (cardNo.empty())
+            continue;
+        const auto card = kinds.find(cardNo);
+        if (card == kinds.end())
+            cards[i].cardKind = MemberCardKind::Unknown;
+        else if (trimmed(card->second) == "储值卡")
             cards[i].cardKind = MemberCardKind::StoredValue;
     }
     return cards;
@@ -145,7 +151,7 @@ void uploadRound(TDM& dm, const Uploader& by, BillNumbering& numbering, UploadFo
         switch (results[i]) {
         case UploadedBillResult::Saved:
             held.push_back(&toSend[i]);
-            followUp.booked(toSend[i], cards[i].cardKind == MemberCardKind::StoredValue);
+            followUp.booked(toSend[i], cards[i].cardKind);
             break;
         case UploadedBillResult::NotSaved:
             person.message("上传数据到服务器失败！单号为：" + toSend[i].billNo().toString(), "错误",

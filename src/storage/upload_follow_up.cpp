@@ -18,13 +18,22 @@ void UploadFollowUp::beforeSending(const std::vector<Bill>& bills)
         usedBefore_.insert(std::move(number));
 }
 
-void UploadFollowUp::booked(const Bill& bill, bool storedValue)
+void UploadFollowUp::booked(const Bill& bill, MemberCardKind cardKind)
 {
     for (const std::string& number : couponNumbers(bill.cardNo().toString()))
         if (usedBefore_.count(number) || !spent_.insert(number).second)
             findings_.push_back("购物券" + number + "已经消费过，又用于单据" + bill.billNo().toString());
-    if (storedValue && bill.cardAmount3().toDouble() > 0)
-        cardsSpent_.push_back(bill.insiderCode().toString());
+    const double cardAmount = bill.cardAmount3().toDouble();
+    const std::string cardNo = bill.insiderCode().toString();
+    if (cardAmount <= 0)
+        return;
+    // A card the server does not know has no balance to take the payment off: the money
+    // was taken all the same.
+    if (cardKind == MemberCardKind::StoredValue)
+        cardsSpent_.push_back(cardNo);
+    else if (cardKind == MemberCardKind::Unknown)
+        findings_.push_back("储值卡" + cardNo + "在后台不存在，单据" + bill.billNo().toString() + "离线消费"
+                            + twoDecimals(cardAmount) + "元未能扣减");
 }
 
 void UploadFollowUp::afterBooking()

@@ -2,6 +2,7 @@
 
 #include "base/bill.h"
 #include "base/person.h"
+#include "base/sale.h"
 #include "storage/upload_statements.h"
 
 #include <functional>
@@ -16,15 +17,17 @@ namespace pos {
 // balance or coupon list downloaded before another sale) may have spent the same card
 // balance or coupon. The bills are booked all the same, since those sales happened; the
 // cards left below zero and the coupons spent twice are told to the cashier and written
-// to the error log, as are the bills uploaded under a new number.
+// to the error log, as are the stored-value payments from cards the server does not know
+// and the bills uploaded under a new number.
 class UploadFollowUp {
 public:
     explicit UploadFollowUp(UploadStatements& server) : server_(server) {}
 
     // Before a round is sent: which of its coupons the server holds as used already.
     void beforeSending(const std::vector<Bill>& bills);
-    // A bill of the round that the server booked; storedValue: its card is a stored-value card.
-    void booked(const Bill& bill, bool storedValue);
+    // A bill of the round that the server booked, with the kind the server holds for its
+    // card (Unknown: the server has no such card).
+    void booked(const Bill& bill, MemberCardKind cardKind);
     // After the round's bookings: the balances of the cards they spent from.
     void afterBooking();
     // A bill given a new number because the server held its own for another sale.

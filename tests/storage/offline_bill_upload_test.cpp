@@ -343,38 +343,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UploadConflict, ::testing::ValuesIn(test::kServe
 struct UploadedCardCase {
     const char* cardNo;
     CardBalances s1, v1;
+    bool unknownToServer;  // the bill's card amount is told to the shop to follow up
 };
 
 // The card booking follows the uploaded bill's card and its own lines (the promotion
 // line earns no points while NotPointSP is set: 70 − 40 = 30 points), whatever member
-// the screen shows, whose points stay as they are.
+// the screen shows, whose points stay as they are. A card the server does not know
+// books nothing, but the 50 taken from it offline is followed up.
 TEST(OfflineBillUpload, CardIsBookedByTheUploadedBillsOwnCard)
 {
     const UploadedCardCase cases[] = {
-        {"S1", {150, 570, 40}, {0, 500, 10}},
-        {"V1", {200, 500, 10}, {0, 570, 40}},
-        {"X9", {200, 500, 10}, {0, 500, 10}},  // no such card: nothing booked, no error
+        {"S1", {150, 570, 40}, {0, 500, 10}, false},
+        {"V1", {200, 500, 10}, {0, 570, 40}, false},
+        {"X9", {200, 500, 10}, {0, 500, 10}, true},
     };
     for (const UploadedCardCase& c : cases) {
         SCOPED_TRACE(c.cardNo);
         UploadFixture f;
         f.state.NotPointSP = true;
-        f.sellOffline([&](Bill& b) {
+        const std::string sold = f.sellOffline([&](Bill& b) {
             b.insiderCode() = c.cardNo;
             b.cardAmount3() = 50;
             b.cashAmount() = 20;
-        });
+        }).billNo().toString();
         f.sale.member.VIPCardNo = "V1";
         f.sale.member.VIPCardKind = MemberCardKind::Other;
         f.sale.member.VIPUsedCount = 7;
+        std::vector<std::string> told, logged;
+        if (c.unknownToServer) {
+            logged = {"储值卡" + std::string(c.cardNo) + "在后台不存在，单据" + sold + "离线消费50.00元未能扣减"};
+            told = {kFollowUp + "\r\n" + logged[0]};
+        }
+        f.log.expected = logged.size();
 
         f.upload();
 
         EXPECT_TRUE(f.localBills().empty());
+        EXPECT_EQ(f.onServer(sold), (std::pair<std::int64_t, std::int64_t>{1, 2}));
         expectCard(f.card("S1"), c.s1);
         expectCard(f.card("V1"), c.v1);
         EXPECT_DOUBLE_EQ(f.sale.member.VIPUsedCount, 7);
-        EXPECT_TRUE(f.person.messages.empty());
+        EXPECT_EQ(f.person.messageTexts(), told);
+        EXPECT_EQ(f.loggedErrors(), logged);
     }
 }
 
