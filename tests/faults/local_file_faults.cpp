@@ -122,6 +122,12 @@ struct ToldWork {
     Step cutIn = Step::None;    // the step the power failed in
     std::optional<Bill> inFlight;  // the sale whose save the power failed in
 
+    const char* cutStep() const
+    {
+        const char* names[] = {"nothing", "the journal of a sale rung up", "a save", "a hold", "the counter's move"};
+        return names[static_cast<int>(cutIn)];
+    }
+
     void told(const ToldSale& sale)
     {
         sales.push_back(sale);
@@ -198,6 +204,7 @@ void restartAndJudge(CampaignShop& shop, const LocalFileTill& how, const TillNam
     const bool resumed = till.resumeSale();
     if (work.inFlight) {
         // Charged again when the restart brings it back; else its save was done.
+        std::cout << "  the sale in the save the power failed in " << (resumed ? "came back" : "was saved") << "\n";
         if (resumed)
             work.told(till.cashier.settle(*work.inFlight, BillNotSaved));
         else
@@ -248,8 +255,7 @@ void cutThePowerAt(CampaignShop& shop, const LocalFileTill& how, int nth, PowerC
     vfs.disarm();
     if (work.cutIn != ToldWork::Step::None)
         ++tally.injections;
-    else
-        std::cout << "  " << where << ": the work ended before the cut\n";
+    std::cout << "  " << where << ": the power failed in " << work.cutStep() << "\n";
     restartAndJudge(shop, how, kPowerCutTill, std::move(work), tally, where + " sale " + std::to_string(shop.cashier.lastSale));
 }
 
