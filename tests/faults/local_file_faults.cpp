@@ -157,7 +157,8 @@ ToldWork sellOffline(LocalTill& till, const PowerCutVfs* vfs)
             std::optional<std::string> number;
             try {
                 number = till.takeNumber();
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
+                std::cout << "  the counter's move ended: " << e.what() << "\n";
             }
             if (failedIn(step))
                 break;
@@ -168,7 +169,8 @@ ToldWork sellOffline(LocalTill& till, const PowerCutVfs* vfs)
         Bill bill = till.cashier.nextSale();
         try {
             till.ringUp(bill);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            std::cout << "  the journal of sale " << till.cashier.lastSale << " was not written: " << e.what() << "\n";
         }
         if (failedIn(Step::RingingUp))
             break;
