@@ -206,7 +206,8 @@ void restartAndJudge(CampaignShop& shop, const LocalFileTill& how, const TillNam
     const bool resumed = till.resumeSale();
     if (work.inFlight) {
         // Charged again when the restart brings it back; else its save was done.
-        std::cout << "  the sale in the save the power failed in " << (resumed ? "came back" : "was saved") << "\n";
+        std::cout << "  the sale in the save the power failed in "
+                  << (resumed ? "came back" : "did not come back: its save is taken as done") << "\n";
         if (resumed)
             work.told(till.cashier.settle(*work.inFlight, BillNotSaved));
         else
