@@ -1,8 +1,10 @@
 // The fault campaign: sales saved and uploaded by the terminal's own logic against the
 // test cluster while the network, the server, the process and the local file fail, each
 // judged against what the cashier was told. Arguments: [--full] [--seed N]
-// [--only WORD] (the kinds whose name holds WORD, to reproduce a finding).
+// [--only WORD] (the kinds whose name holds WORD, to reproduce a finding)
+// [--local-sync-off] (the power cut's control: its till's local file not synced).
 #include "faults/injections.h"
+#include "faults/local_file_faults.h"
 #include "faults/terminal_kills.h"
 #include "faults/terminal_process.h"
 
@@ -17,6 +19,7 @@ struct Options {
     unsigned seed = 20;
     bool full = false;
     std::string only;  // runs only the kinds whose name holds it
+    bool localSyncOff = false;
 };
 
 using Fault = TcpProxy::Fault;
@@ -39,6 +42,10 @@ public:
         cutAtEveryStatement(at);
         stallRestartAndFill(at);
         killTerminals(at);
+        if (wanted(powerCut_))
+            cutThePower(shop_, {options_.localSyncOff}, options_.full ? 16 : 4, powerCut_, at);
+        if (wanted(ioError_))
+            failTheLocalFile(shop_, options_.full ? 3 : 1, ioError_, at);
     }
 
     // The connection cut before and after each statement of each step, and twice in an upload.
@@ -140,7 +147,8 @@ public:
                   << uploadStatements_ << "\n";
         for (int r = 1; r == 1 || (options_.full && total() < 500 && total() > 0); ++r)
             round(r);
-        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_},
+        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_,
+                       powerCut_, ioError_},
                       std::cout)
                    ? 0
                    : 1;
@@ -156,7 +164,7 @@ private:
     {
         int n = 0;
         for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_, &kill_,
-                                    &deleted_, &older_, &midSale_, &holdKill_})
+                                    &deleted_, &older_, &midSale_, &holdKill_, &powerCut_, &ioError_})
             n += t->injections;
         return n;
     }
@@ -181,6 +189,8 @@ private:
     FaultTally older_{"killed, POS.mdb replaced by an older copy"};
     FaultTally midSale_{"terminal killed mid-sale (register)"};
     FaultTally holdKill_{"terminal killed during hold or recall"};
+    FaultTally powerCut_{"power cut under the local file (unsynced writes dropped or torn)"};
+    FaultTally ioError_{"I/O error on the local file (EIO at fsync, ENOSPC at write)"};
 };
 
 }  // namespace
@@ -195,12 +205,14 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--full") {
             options.full = true;
+        } else if (arg == "--local-sync-off") {
+            options.localSyncOff = true;
         } else if (arg == "--only" && i + 1 < argc) {
             options.only = argv[++i];
         } else if (arg == "--seed" && i + 1 < argc) {
             options.seed = static_cast<unsigned>(std::stoul(argv[++i]));
         } else {
-            std::cerr << "usage: fault_campaign [--full] [--seed N] [--only KIND-WORD]\n";
+            std::cerr << "usage: fault_campaign [--full] [--seed N] [--only KIND-WORD] [--local-sync-off]\n";
             return 2;
         }
     }
