@@ -1,13 +1,18 @@
 // The fault campaign: sales saved and uploaded by the terminal's own logic against the
 // test cluster while the network, the server, the process and the local file fail, each
-// judged against what the cashier was told. Arguments: [--full] [--seed N]
-// [--only WORD] (the kinds whose name holds WORD, to reproduce a finding).
+// judged against what the cashier was told. Arguments: [--full] [--known] [--seed N]
+// [--only WORD] (the kinds whose name holds WORD, to reproduce a finding). A kind whose
+// name ends in "(known)" shows a fault not fixed yet: it runs with --full, or with
+// --known in the bounded form too.
 #include "faults/injections.h"
+#include "faults/lock_kills.h"
+#include "faults/statement_kills.h"
 #include "faults/terminal_kills.h"
 #include "faults/terminal_process.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <string>
 
 namespace pos::test {
@@ -16,6 +21,7 @@ namespace {
 struct Options {
     unsigned seed = 20;
     bool full = false;
+    bool known = false;  // runs the kinds of known faults in the bounded form too
     std::string only;  // runs only the kinds whose name holds it
 };
 
@@ -39,6 +45,8 @@ public:
         cutAtEveryStatement(at);
         stallRestartAndFill(at);
         killTerminals(at);
+        holdLocks(at);
+        killAtStatements(at);
     }
 
     // The connection cut before and after each statement of each step, and twice in an upload.
@@ -132,6 +140,45 @@ public:
             }
     }
 
+    // A second session holds a row the save wants: the till killed while its save waits
+    // (on a stock row, the member card's, a coupon's by turns), or the connection cut.
+    void holdLocks(const std::string& at)
+    {
+        shop_.reconnect();
+        for (int i = 0; wanted(lockKill_) && i < (options_.full ? 2 : 1); ++i)
+            for (HeldRow row : {HeldRow::Stock, HeldRow::MemberCard, HeldRow::Coupon})
+                killWhileTheSaveWaits(shop_, row, lockKill_, at + "till killed while its save waits");
+        for (int i = 0; wanted(lockCut_) && i < (options_.full ? 4 : 2); ++i)
+            cutWhileTheSaveWaits(shop_, lockCut_, at + "connection cut while the save waits");
+    }
+
+    // The till killed right before and right after a statement of each step: every
+    // statement with --full, else one the seed picks.
+    void killAtStatements(const std::string& at)
+    {
+        const std::pair<TillWork, const char*> steps[] = {{TillWork::StepCheckout, "checkout at the register"},
+                                                          {TillWork::StepUpload, "upload of two bills"},
+                                                          {TillWork::StepCatchUp, "counter's catch-up"},
+                                                          {TillWork::StepDownload, "download"}};
+        for (const auto& [step, name] : steps) {
+            if (!wanted(statementKill_))
+                return;
+            int& statements = stepStatements_[step];
+            if (statements == 0) {
+                statements = killAtStatement(shop_, step, 0, Moment::AfterForwarding, statementKill_,
+                                             at + "the " + name + " whole");
+                std::cout << "the till's " << name << " sends " << statements << " statements\n";
+            }
+            if (statements == 0)
+                continue;
+            const int from = options_.full ? 1 : 1 + static_cast<int>(shop_.cashier.rng() % statements);
+            for (int n = from; n <= (options_.full ? statements : from); ++n)
+                for (Moment m : {Moment::BeforeForwarding, Moment::AfterForwarding})
+                    killAtStatement(shop_, step, n, m, statementKill_,
+                                    at + "killed " + momentName(m) + " statement " + std::to_string(n) + " of the " + name);
+        }
+    }
+
     int run()
     {
         saveStatements_ = statementsOfASave(shop_);
@@ -140,7 +187,8 @@ public:
                   << uploadStatements_ << "\n";
         for (int r = 1; r == 1 || (options_.full && total() < 500 && total() > 0); ++r)
             round(r);
-        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_},
+        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_,
+                       lockKill_, lockCut_, statementKill_},
                       std::cout)
                    ? 0
                    : 1;
@@ -149,14 +197,16 @@ public:
 private:
     bool wanted(const FaultTally& kind) const
     {
-        return options_.only.empty() || kind.kind.find(options_.only) != std::string::npos;
+        const bool known = kind.kind.ends_with("(known)");
+        return (options_.only.empty() || kind.kind.find(options_.only) != std::string::npos)
+               && (!known || options_.full || options_.known);
     }
 
     int total() const
     {
         int n = 0;
         for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_, &kill_,
-                                    &deleted_, &older_, &midSale_, &holdKill_})
+                                    &deleted_, &older_, &midSale_, &holdKill_, &lockKill_, &lockCut_, &statementKill_})
             n += t->injections;
         return n;
     }
@@ -168,6 +218,7 @@ private:
     std::string prefix_;
     int saveStatements_ = 0;
     int uploadStatements_ = 0;
+    std::map<TillWork, int> stepStatements_;  // the till's, counted once
     FaultTally cutSave_{"connection cut at a statement of the save"};
     FaultTally cutUpload_{"connection cut at a statement of the upload"};
     FaultTally secondCut_{"second cut within one upload"};
@@ -181,6 +232,9 @@ private:
     FaultTally older_{"killed, POS.mdb replaced by an older copy"};
     FaultTally midSale_{"terminal killed mid-sale (register)"};
     FaultTally holdKill_{"terminal killed during hold or recall"};
+    FaultTally lockKill_{"lock held, till killed while its save waits (known)"};
+    FaultTally lockCut_{"lock held, connection cut while the save waits"};
+    FaultTally statementKill_{"till kill at statement of the checkout, upload, catch-up or download"};
 };
 
 }  // namespace
@@ -195,12 +249,14 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--full") {
             options.full = true;
+        } else if (arg == "--known") {
+            options.known = true;
         } else if (arg == "--only" && i + 1 < argc) {
             options.only = argv[++i];
         } else if (arg == "--seed" && i + 1 < argc) {
             options.seed = static_cast<unsigned>(std::stoul(argv[++i]));
         } else {
-            std::cerr << "usage: fault_campaign [--full] [--seed N] [--only KIND-WORD]\n";
+            std::cerr << "usage: fault_campaign [--full] [--known] [--seed N] [--only KIND-WORD]\n";
             return 2;
         }
     }
