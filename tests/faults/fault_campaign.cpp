@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace pos::test {
 namespace {
@@ -141,13 +142,15 @@ public:
     }
 
     // A second session holds a row the save wants: the till killed while its save waits
-    // (on a stock row, the member card's, a coupon's by turns), or the connection cut.
+    // (on a stock row, the member card's or a coupon's), or the connection cut.
     void holdLocks(const std::string& at)
     {
         shop_.reconnect();
-        for (int i = 0; wanted(lockKill_) && i < (options_.full ? 2 : 1); ++i)
-            for (HeldRow row : {HeldRow::Stock, HeldRow::MemberCard, HeldRow::Coupon})
-                killWhileTheSaveWaits(shop_, row, lockKill_, at + "till killed while its save waits");
+        const std::pair<HeldRow, FaultTally*> rows[] = {
+            {HeldRow::Stock, &lockStock_}, {HeldRow::MemberCard, &lockCard_}, {HeldRow::Coupon, &lockCoupon_}};
+        for (const auto& [row, tally] : rows)
+            for (int i = 0; wanted(*tally) && i < (options_.full ? 4 : 1); ++i)
+                killWhileTheSaveWaits(shop_, row, *tally, at + "till killed while its save waits");
         for (int i = 0; wanted(lockCut_) && i < (options_.full ? 4 : 2); ++i)
             cutWhileTheSaveWaits(shop_, lockCut_, at + "connection cut while the save waits");
     }
@@ -156,17 +159,17 @@ public:
     // statement with --full, else one the seed picks.
     void killAtStatements(const std::string& at)
     {
-        const std::pair<TillWork, const char*> steps[] = {{TillWork::StepCheckout, "checkout at the register"},
-                                                          {TillWork::StepUpload, "upload of two bills"},
-                                                          {TillWork::StepCatchUp, "counter's catch-up"},
-                                                          {TillWork::StepDownload, "download"}};
-        for (const auto& [step, name] : steps) {
-            if (!wanted(statementKill_))
-                return;
+        const std::tuple<TillWork, FaultTally*, const char*> steps[] = {
+            {TillWork::StepCheckout, &killCheckout_, "checkout at the register"},
+            {TillWork::StepUpload, &killUpload_, "upload of two bills"},
+            {TillWork::StepCatchUp, &killCatchUp_, "counter's catch-up"},
+            {TillWork::StepDownload, &killDownload_, "download"}};
+        for (const auto& [step, tally, name] : steps) {
+            if (!wanted(*tally))
+                continue;
             int& statements = stepStatements_[step];
             if (statements == 0) {
-                statements = killAtStatement(shop_, step, 0, Moment::AfterForwarding, statementKill_,
-                                             at + "the " + name + " whole");
+                statements = killAtStatement(shop_, step, 0, Moment::AfterForwarding, *tally, at + "the " + name + " whole");
                 std::cout << "the till's " << name << " sends " << statements << " statements\n";
             }
             if (statements == 0)
@@ -174,7 +177,7 @@ public:
             const int from = options_.full ? 1 : 1 + static_cast<int>(shop_.cashier.rng() % statements);
             for (int n = from; n <= (options_.full ? statements : from); ++n)
                 for (Moment m : {Moment::BeforeForwarding, Moment::AfterForwarding})
-                    killAtStatement(shop_, step, n, m, statementKill_,
+                    killAtStatement(shop_, step, n, m, *tally,
                                     at + "killed " + momentName(m) + " statement " + std::to_string(n) + " of the " + name);
         }
     }
@@ -188,7 +191,7 @@ public:
         for (int r = 1; r == 1 || (options_.full && total() < 500 && total() > 0); ++r)
             round(r);
         return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_,
-                       lockKill_, lockCut_, statementKill_},
+                       lockStock_, lockCard_, lockCoupon_, lockCut_, killCheckout_, killUpload_, killCatchUp_, killDownload_},
                       std::cout)
                    ? 0
                    : 1;
@@ -206,7 +209,8 @@ private:
     {
         int n = 0;
         for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_, &kill_,
-                                    &deleted_, &older_, &midSale_, &holdKill_, &lockKill_, &lockCut_, &statementKill_})
+                                    &deleted_, &older_, &midSale_, &holdKill_, &lockStock_, &lockCard_, &lockCoupon_,
+                                    &lockCut_, &killCheckout_, &killUpload_, &killCatchUp_, &killDownload_})
             n += t->injections;
         return n;
     }
@@ -232,9 +236,14 @@ private:
     FaultTally older_{"killed, POS.mdb replaced by an older copy"};
     FaultTally midSale_{"terminal killed mid-sale (register)"};
     FaultTally holdKill_{"terminal killed during hold or recall"};
-    FaultTally lockKill_{"lock held, till killed while its save waits (known)"};
+    FaultTally lockStock_{"lock held on a stock row, till killed while its save waits (known)"};
+    FaultTally lockCard_{"lock held on the member card's row, till killed while its save waits (known)"};
+    FaultTally lockCoupon_{"lock held on a coupon's row, till killed while its save waits"};
     FaultTally lockCut_{"lock held, connection cut while the save waits"};
-    FaultTally statementKill_{"till kill at statement of the checkout, upload, catch-up or download"};
+    FaultTally killCheckout_{"till kill at statement of the checkout at the register"};
+    FaultTally killUpload_{"till kill at statement of the upload of two bills"};
+    FaultTally killCatchUp_{"till kill at statement of the counter's catch-up"};
+    FaultTally killDownload_{"till kill at statement of the download"};
 };
 
 }  // namespace
