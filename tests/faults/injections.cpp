@@ -238,7 +238,7 @@ void cutWhileTheSaveWaits(CampaignShop& shop, FaultTally& tally, const std::stri
     }
     lock.release();
     save.join();
-    step.settleAndJudge(waiter.has_value(), tally, where + ", " + row.name + " held");
+    step.settleAndJudge(waiter.has_value(), tally, where + ", " + row.name + " held,");
 }
 
 void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const std::string& where)

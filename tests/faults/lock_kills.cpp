@@ -73,7 +73,7 @@ void killWhileTheSaveWaits(CampaignShop& shop, HeldRow row, FaultTally& tally, c
         if (!awaitResumed(restart.toldFile))
             std::cout << "  " << where << ": the restarted till did not resume\n";
         lock.release();
-    }, tally, where + ", " + locked.name + " held");
+    }, tally, where + ", " + locked.name + " held,");
 }
 
 }  // namespace pos::test
