@@ -23,6 +23,7 @@ TillWork workOf(HeldRow row)
                                       : TillWork::LockedSale;
 }
 
+// The row of `sale` to hold; a coupon is issued for the sale first, as the till pays with it.
 LockedRow lockedRow(CampaignShop& shop, HeldRow row, int sale)
 {
     switch (row) {
