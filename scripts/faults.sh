@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The fault campaign: scripts/faults.sh [--full] [--seed N]. Builds what it needs, then
+# The fault campaign: scripts/faults.sh [--full] [--known] [--seed N] [--only WORD]. Builds what it needs, then
 # runs against the cluster already named by POS_TEST_PGHOST (and POS_TEST_PGCLUSTER, for
 # restarting it), else against a private one. The bounded form takes a few minutes; --full
 # injects at least 500 faults. Ends with "faults N, lost L, doubled D, stuck S", non-zero

@@ -29,7 +29,7 @@ Bill Cashier::nextSale()
         b.insiderCode() = "V1";
         break;
     case 1: {
-        const std::string coupon = "K" + std::to_string(sale);
+        const std::string coupon = couponOf(sale);
         backOffice_.execute("insert into B_GoodsTicket(TicketNo,Amount) values($1,1)", {coupon});
         b.cardNo() = coupon;
         break;

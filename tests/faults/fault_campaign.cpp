@@ -1,16 +1,22 @@
 // The fault campaign: sales saved and uploaded by the terminal's own logic against the
 // test cluster while the network, the server, the process and the local file fail, each
-// judged against what the cashier was told. Arguments: [--full] [--seed N]
+// judged against what the cashier was told. Arguments: [--full] [--known] [--seed N]
 // [--only WORD] (the kinds whose name holds WORD, to reproduce a finding)
-// [--local-sync-off] (the power cut's control: its till's local file not synced).
+// [--local-sync-off] (the power cut's control: its till's local file not synced). A kind
+// whose name ends in "(known)" shows a fault not fixed yet: it runs with --full, or with
+// --known in the bounded form too.
 #include "faults/injections.h"
 #include "faults/local_file_faults.h"
+#include "faults/lock_kills.h"
+#include "faults/statement_kills.h"
 #include "faults/terminal_kills.h"
 #include "faults/terminal_process.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace pos::test {
 namespace {
@@ -18,6 +24,7 @@ namespace {
 struct Options {
     unsigned seed = 20;
     bool full = false;
+    bool known = false;  // runs the kinds of known faults in the bounded form too
     std::string only;  // runs only the kinds whose name holds it
     bool localSyncOff = false;
 };
@@ -46,6 +53,8 @@ public:
             cutThePower(shop_, {options_.localSyncOff}, options_.full ? 16 : 4, powerCut_, at);
         if (wanted(ioError_))
             failTheLocalFile(shop_, options_.full ? 3 : 1, ioError_, at);
+        holdLocks(at);
+        killAtStatements(at);
     }
 
     // The connection cut before and after each statement of each step, and twice in an upload.
@@ -139,6 +148,47 @@ public:
             }
     }
 
+    // A second session holds a row the save wants: the till killed while its save waits
+    // (on a stock row, the member card's or a coupon's), or the connection cut.
+    void holdLocks(const std::string& at)
+    {
+        shop_.reconnect();
+        const std::pair<HeldRow, FaultTally*> rows[] = {
+            {HeldRow::Stock, &lockStock_}, {HeldRow::MemberCard, &lockCard_}, {HeldRow::Coupon, &lockCoupon_}};
+        for (const auto& [row, tally] : rows)
+            for (int i = 0; wanted(*tally) && i < (options_.full ? 4 : 1); ++i)
+                killWhileTheSaveWaits(shop_, row, *tally, at + "till killed while its save waits");
+        for (int i = 0; wanted(lockCut_) && i < (options_.full ? 4 : 2); ++i)
+            cutWhileTheSaveWaits(shop_, lockCut_, at + "connection cut while the save waits");
+    }
+
+    // The till killed right before and right after a statement of each step: every
+    // statement with --full, else one the seed picks.
+    void killAtStatements(const std::string& at)
+    {
+        const std::tuple<TillWork, FaultTally*, const char*> steps[] = {
+            {TillWork::StepCheckout, &killCheckout_, "checkout at the register"},
+            {TillWork::StepUpload, &killUpload_, "upload of two bills"},
+            {TillWork::StepCatchUp, &killCatchUp_, "counter's catch-up"},
+            {TillWork::StepDownload, &killDownload_, "download"}};
+        for (const auto& [step, tally, name] : steps) {
+            if (!wanted(*tally))
+                continue;
+            int& statements = stepStatements_[step];
+            if (statements == 0) {
+                statements = killAtStatement(shop_, step, 0, Moment::AfterForwarding, *tally, at + "the " + name + " whole");
+                std::cout << "the till's " << name << " sends " << statements << " statements\n";
+            }
+            if (statements == 0)
+                continue;
+            const int from = options_.full ? 1 : 1 + static_cast<int>(shop_.cashier.rng() % statements);
+            for (int n = from; n <= (options_.full ? statements : from); ++n)
+                for (Moment m : {Moment::BeforeForwarding, Moment::AfterForwarding})
+                    killAtStatement(shop_, step, n, m, *tally,
+                                    at + "killed " + momentName(m) + " statement " + std::to_string(n) + " of the " + name);
+        }
+    }
+
     int run()
     {
         saveStatements_ = statementsOfASave(shop_);
@@ -148,7 +198,8 @@ public:
         for (int r = 1; r == 1 || (options_.full && total() < 500 && total() > 0); ++r)
             round(r);
         return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_,
-                       powerCut_, ioError_},
+                       powerCut_, ioError_, lockStock_, lockCard_, lockCoupon_, lockCut_, killCheckout_, killUpload_,
+                       killCatchUp_, killDownload_},
                       std::cout)
                    ? 0
                    : 1;
@@ -157,14 +208,18 @@ public:
 private:
     bool wanted(const FaultTally& kind) const
     {
-        return options_.only.empty() || kind.kind.find(options_.only) != std::string::npos;
+        const bool known = kind.kind.ends_with("(known)");
+        return (options_.only.empty() || kind.kind.find(options_.only) != std::string::npos)
+               && (!known || options_.full || options_.known);
     }
 
     int total() const
     {
         int n = 0;
         for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_, &kill_,
-                                    &deleted_, &older_, &midSale_, &holdKill_, &powerCut_, &ioError_})
+                                    &deleted_, &older_, &midSale_, &holdKill_, &powerCut_, &ioError_, &lockStock_,
+                                    &lockCard_, &lockCoupon_, &lockCut_, &killCheckout_, &killUpload_, &killCatchUp_,
+                                    &killDownload_})
             n += t->injections;
         return n;
     }
@@ -176,6 +231,7 @@ private:
     std::string prefix_;
     int saveStatements_ = 0;
     int uploadStatements_ = 0;
+    std::map<TillWork, int> stepStatements_;  // the till's, counted once
     FaultTally cutSave_{"connection cut at a statement of the save"};
     FaultTally cutUpload_{"connection cut at a statement of the upload"};
     FaultTally secondCut_{"second cut within one upload"};
@@ -191,6 +247,14 @@ private:
     FaultTally holdKill_{"terminal killed during hold or recall"};
     FaultTally powerCut_{"power cut under the local file (unsynced writes dropped or torn)"};
     FaultTally ioError_{"I/O error on the local file (EIO at fsync, ENOSPC at write)"};
+    FaultTally lockStock_{"lock held on a stock row, till killed while its save waits (known)"};
+    FaultTally lockCard_{"lock held on the member card's row, till killed while its save waits (known)"};
+    FaultTally lockCoupon_{"lock held on a coupon's row, till killed while its save waits"};
+    FaultTally lockCut_{"lock held, connection cut while the save waits"};
+    FaultTally killCheckout_{"till kill at statement of the checkout at the register"};
+    FaultTally killUpload_{"till kill at statement of the upload of two bills"};
+    FaultTally killCatchUp_{"till kill at statement of the counter's catch-up"};
+    FaultTally killDownload_{"till kill at statement of the download"};
 };
 
 }  // namespace
@@ -207,12 +271,14 @@ int main(int argc, char** argv)
             options.full = true;
         } else if (arg == "--local-sync-off") {
             options.localSyncOff = true;
+        } else if (arg == "--known") {
+            options.known = true;
         } else if (arg == "--only" && i + 1 < argc) {
             options.only = argv[++i];
         } else if (arg == "--seed" && i + 1 < argc) {
             options.seed = static_cast<unsigned>(std::stoul(argv[++i]));
         } else {
-            std::cerr << "usage: fault_campaign [--full] [--seed N] [--only KIND-WORD] [--local-sync-off]\n";
+            std::cerr << "usage: fault_campaign [--full] [--known] [--seed N] [--only KIND-WORD] [--local-sync-off]\n";
             return 2;
         }
     }

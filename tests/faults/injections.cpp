@@ -1,6 +1,7 @@
 #include "faults/injections.h"
 
 #include "base/database.h"
+#include "faults/row_lock.h"
 #include "register/new_bill.h"
 #include "storage/master_data_download.h"
 #include "support/signed_on_terminal.h"
@@ -218,6 +219,26 @@ void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, Fault
         std::cout << "finding (stuck) " << where << ": a conflict the server resolves reached the cashier\n";
     }
     step.settleAndJudge(fired, tally, where);
+}
+
+void cutWhileTheSaveWaits(CampaignShop& shop, FaultTally& tally, const std::string& where)
+{
+    SaveOrUpload step(shop, false);
+    const std::string coupon = step.sale->cardNo().toString();
+    const LockedRow row = !coupon.empty()                             ? couponRow(coupon)
+                          : step.sale->insiderCode().toString() == "V1" ? memberCardRow("V1")
+                                                                      : stockRow(shop.cashier.rng() % 2 ? 102 : 101);
+    RowLock lock(shop.office, row);
+    std::thread save([&step] { step.run(); });
+    const std::optional<int> waiter = lock.awaitWaiter(std::chrono::seconds(20));
+    if (waiter) {
+        shop.network.proxy.failNow(TcpProxy::Fault::Cut);
+        if (!lock.awaitEnd(*waiter, std::chrono::seconds(20)))
+            std::cout << "  " << where << ": the broken session waiting on " << row.name << " did not end\n";
+    }
+    lock.release();
+    save.join();
+    step.settleAndJudge(waiter.has_value(), tally, where + ", " + row.name + " held,");
 }
 
 void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const std::string& where)

@@ -44,6 +44,10 @@ void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool du
 // deadlock or a serialization conflict, during a save (or an upload).
 void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, FaultTally& tally,
                          const std::string& where);
+// A second session holds a row the save wants (the coupon's, the member card's or a stock
+// row); the connection is cut while the save waits, and the row let go once the save
+// has ended its broken session.
+void cutWhileTheSaveWaits(CampaignShop& shop, FaultTally& tally, const std::string& where);
 // The local file's disk full during an offline save (or the upload's local deletes).
 void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const std::string& where);
 

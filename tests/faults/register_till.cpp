@@ -4,11 +4,13 @@
 #include "register/sale_resumption.h"
 
 #include <iostream>
+#include <utility>
 
 namespace pos::test {
 namespace {
 
-// The register window of the campaign: the held-bill list is answered with its first bill.
+// The register window of the campaign: the held-bill list is answered with its first
+// bill; a coupon given pays at the next checkout, the rest in cash.
 class CampaignView : public ScriptedView {
 public:
     std::optional<std::string> chooseHeldBill(const RowSet& holdNumbers) override
@@ -17,6 +19,19 @@ public:
             return std::nullopt;
         return holdNumbers.at(0, "BillNo").toString();
     }
+
+    void charge(Checkout& checkout, const std::string& text) override
+    {
+        if (coupon.empty())
+            return ScriptedView::charge(checkout, text);
+        TicketTender tender = checkout.couponTender();
+        tender.cardNo = std::exchange(coupon, {});
+        tender.cardNoEnter();
+        if (!tender.confirm() || !checkout.payByCoupon(tender))
+            checkout.leave();
+    }
+
+    std::string coupon;
 };
 
 // Goods of the campaign's register sales, on whichever side the working mode reads.
@@ -52,6 +67,19 @@ public:
         view_.boxes[EditBox::Quantity] = std::to_string(quantity);
         enter(barCode);
     }
+
+    // Read on the empty bill: an ordinary card without a discount of its own.
+    void readMemberCard(const std::string& cardNo)
+    {
+        CurrentMember member;
+        member.VIPCardNo = cardNo;
+        member.VIPCardKind = MemberCardKind::Other;
+        view_.memberCards.push_back(MemberCardRead{cardNo, member});
+        enter("6/");
+    }
+
+    // The coupon pays at the first try of the next checkout.
+    void payByCoupon(const std::string& couponNo) { view_.coupon = couponNo; }
 
     // The bill's lines as told: "GOODS:QTY" each.
     std::string lines() const
@@ -110,6 +138,22 @@ private:
 
 void tellScreen(int told, int id, const RegisterTill& till) { tell(told, "screen " + std::to_string(id) + till.lines()); }
 
+// The lines of sale `id`, told on screen after each Enter; with `holds` the bill is held
+// after the first and recalled at once.
+void ringUp(RegisterTill& till, int told, int id, bool holds)
+{
+    till.scan("6901", amountOf(id) - 3);
+    tellScreen(told, id, till);
+    if (holds) {
+        till.enter("4/");
+        tell(told, "held " + std::to_string(id));
+        till.enter("5/");
+        tellScreen(told, id, till);
+    }
+    till.scan("6902", 2);
+    tellScreen(told, id, till);
+}
+
 std::string oneLine(std::string text)
 {
     for (char& c : text)
@@ -126,16 +170,7 @@ void sellAtRegister(TillOnDirectory& t, Cashier& cashier, int told, bool holds)
     RegisterTill till(t);
     for (;;) {
         const int id = ++cashier.lastSale;
-        till.scan("6901", amountOf(id) - 3);
-        tellScreen(told, id, till);
-        if (holds) {
-            till.enter("4/");
-            tell(told, "held " + std::to_string(id));
-            till.enter("5/");
-            tellScreen(told, id, till);
-        }
-        till.scan("6902", 2);
-        tellScreen(told, id, till);
+        ringUp(till, told, id, holds);
         const ToldSale sale = till.checkout(id);
         tellSale(told, sale);
         if (!sale.saved)
@@ -143,6 +178,21 @@ void sellAtRegister(TillOnDirectory& t, Cashier& cashier, int told, bool holds)
         if (t.state.NetMode == Online && cashier.rng() % 4 == 0)
             cashier.uploadWaiting();
     }
+}
+
+void sellOnceAtRegister(TillOnDirectory& t, Cashier& cashier, int told, SaleExtra extra,
+                        const std::function<void()>& beforeCheckout)
+{
+    t.state.NetMode = Online;
+    RegisterTill till(t);
+    const int id = ++cashier.lastSale;
+    if (extra == SaleExtra::MemberCard)
+        till.readMemberCard("V1");
+    ringUp(till, told, id, false);
+    if (extra == SaleExtra::Coupon)
+        till.payByCoupon(couponOf(id));
+    beforeCheckout();
+    tellSale(told, till.checkout(id));
 }
 
 void resumeAtRegister(TillOnDirectory& t, Cashier& cashier, int told)

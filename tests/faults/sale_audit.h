@@ -21,6 +21,8 @@ struct ToldSale {
 
 // Each sale of the campaign is found on the server by its amount, unique to it.
 inline int amountOf(int sale) { return 101 + sale; }
+// The coupon a sale of the campaign brings, worth 1.00.
+inline std::string couponOf(int sale) { return "K" + std::to_string(sale); }
 
 // Checks the server against what the cashier was told: every sale told saved is there
 // exactly once, no sale twice, no number told for two sales, and the stock of the two

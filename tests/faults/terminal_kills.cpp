@@ -2,44 +2,15 @@
 
 #include "faults/sale_restoration.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
-#include <iostream>
 #include <thread>
 
 namespace pos::test {
 namespace {
 
 constexpr int kSalesPerRun = 1000;  // each terminal process takes ids from a range of its own
-
-pid_t startTerminal(const TerminalRun& run)
-{
-    const std::vector<std::string> arguments = terminalArguments(run);
-    std::vector<char*> argv{const_cast<char*>("fault_campaign")};
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::cout.flush();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execv("/proc/self/exe", argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-void awaitTerminal(pid_t child)
-{
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        std::cout << "  the terminal process ended with " << WEXITSTATUS(status) << "\n";
-    else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
-        std::cout << "  the terminal process ended by signal " << WTERMSIG(status) << "\n";
-}
 
 // The local file and what SQLite keeps beside it.
 // At the register the kill is timed from the first line on screen, not from the start-up.
@@ -59,39 +30,65 @@ void removeLocalFile(const std::string& file)
 
 }  // namespace
 
-void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWork work, FaultTally& tally,
-                     const std::string& where)
+TerminalRun tillRun(CampaignShop& shop, TillWork work)
 {
     // The till's directory is its own: no connection of this process may hold its local
     // file while the file is deleted or replaced.
     const std::string till = shop.dir.file("till/");
     if (std::filesystem::create_directory(till))
         std::filesystem::copy_file(shop.dir.file("POS.ini"), till + "POS.ini");
-    const std::string file = till + "POS.mdb";
-    const std::string olderCopy = till + "POS.older";
     const std::string toldFile = till + "told.txt";
     std::filesystem::remove(toldFile);
-    const int first = shop.cashier.lastSale + 1;
     const unsigned seed = static_cast<unsigned>(shop.cashier.rng());
-    if (!std::filesystem::exists(file)) {
+    if (!std::filesystem::exists(till + "POS.mdb")) {
         // The till's first start, with a sale: there is a file to copy.
-        awaitTerminal(startTerminal({till, shop.office.registryName(), first, seed, toldFile, true}));
+        awaitTerminal(startTerminal({till, shop.office.registryName(), shop.cashier.lastSale + 1, seed, toldFile, true}));
         ++shop.cashier.lastSale;
     }
-    std::filesystem::copy_file(file, olderCopy, std::filesystem::copy_options::overwrite_existing);
-    TerminalRun run{till, shop.office.registryName(), shop.cashier.lastSale + 1, seed, toldFile, false, work};
+    return {till, shop.office.registryName(), shop.cashier.lastSale + 1, seed, toldFile, false, work};
+}
 
-    const std::uintmax_t toldBefore = sizeOf(toldFile);
+TerminalRun restartOf(TerminalRun killed)
+{
+    killed.restart = true;
+    killed.firstSale += kSalesPerRun;
+    return killed;
+}
+
+void judgeRestart(CampaignShop& shop, const TerminalRun& restart, int first, const std::function<void()>& meanwhile,
+                  FaultTally& tally, const std::string& where)
+{
+    const pid_t till = startTerminal(restart);
+    meanwhile();
+    awaitTerminal(till);
+    shop.cashier.lastSale = restart.firstSale;
+
+    if (atRegister(restart.work))
+        judgeRestoration(restart.toldFile, shop.server(), tally, where);
+    const TerminalReport report = readTold(restart.toldFile);
+    shop.audit.judge(report.sales, report.waiting, tally,
+                     where + " sales " + std::to_string(first) + "-" + std::to_string(restart.firstSale));
+}
+
+void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWork work, FaultTally& tally,
+                     const std::string& where)
+{
+    const int first = shop.cashier.lastSale + 1;
+    TerminalRun run = tillRun(shop, work);
+    const std::string file = run.dir + "POS.mdb";
+    const std::string olderCopy = run.dir + "POS.older";
+    std::filesystem::copy_file(file, olderCopy, std::filesystem::copy_options::overwrite_existing);
+
+    const std::uintmax_t toldBefore = sizeOf(run.toldFile);
     const pid_t seller = startTerminal(run);
-    if (work != TillWork::Bills)
-        awaitSelling(toldFile, toldBefore);
+    if (atRegister(work))
+        awaitSelling(run.toldFile, toldBefore);
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
     ::kill(seller, SIGKILL);
     awaitTerminal(seller);
     ++tally.injections;
 
-    run.restart = true;
-    run.firstSale += kSalesPerRun;
+    run = restartOf(run);
     if (loss != LocalFileLoss::None) {
         // Nothing could bring back bills that never went up: they go up first.
         awaitTerminal(startTerminal(run));
@@ -100,14 +97,7 @@ void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWo
         if (loss == LocalFileLoss::OlderCopy)
             std::filesystem::copy_file(olderCopy, file);
     }
-    awaitTerminal(startTerminal(run));
-    shop.cashier.lastSale = run.firstSale;
-
-    if (work != TillWork::Bills)
-        judgeRestoration(toldFile, shop.server(), tally, where);
-    const TerminalReport report = readTold(run.toldFile);
-    shop.audit.judge(report.sales, report.waiting, tally,
-                     where + " sales " + std::to_string(first) + "-" + std::to_string(run.firstSale));
+    judgeRestart(shop, run, first, [] {}, tally, where);
 }
 
 }  // namespace pos::test

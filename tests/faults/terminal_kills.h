@@ -3,6 +3,7 @@
 #include "faults/campaign_shop.h"
 #include "faults/terminal_process.h"
 
+#include <functional>
 #include <string>
 
 namespace pos::test {
@@ -19,5 +20,16 @@ enum class LocalFileLoss { None, Deleted, OlderCopy };
 // the register, the restart first resumes the sale in progress, judged as well.
 void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWork work, FaultTally& tally,
                      const std::string& where);
+
+// The till's directory ready for a run of `work`, from the shop cashier's next sale on:
+// the first start of the till makes its local file with a sale; the told file is empty.
+TerminalRun tillRun(CampaignShop& shop, TillWork work);
+// The run that starts the till again after the run was killed.
+TerminalRun restartOf(TerminalRun killed);
+// Starts the till again with `restart` and runs `meanwhile` while it works; once it
+// ended, judges the sales it told from sale `first` on, and at the register the
+// resumption.
+void judgeRestart(CampaignShop& shop, const TerminalRun& restart, int first, const std::function<void()>& meanwhile,
+                  FaultTally& tally, const std::string& where);
 
 }  // namespace pos::test

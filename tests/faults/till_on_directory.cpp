@@ -1,7 +1,6 @@
 #include "faults/till_on_directory.h"
 
 #include "register/new_bill.h"
-#include "support/proxied_server.h"
 #include "support/signed_on_terminal.h"
 
 #include <unistd.h>
@@ -16,7 +15,7 @@ constexpr const char* kTillCode = "08";  // a till of its own beside the shop's 
 
 }  // namespace
 
-TillOnDirectory::TillOnDirectory(const std::string& dir, const std::string& registryName)
+TillOnDirectory::TillOnDirectory(const std::string& dir, const std::string& registryName, const PgTimeouts& timeouts)
     : TerminalParts(dir + "POS.ini", dir + "POS.mdb", registryName)
 {
     signOnAsCashier(state);
@@ -24,7 +23,7 @@ TillOnDirectory::TillOnDirectory(const std::string& dir, const std::string& regi
     state.IniFileName = settings.path();
     state.PointRate = 1;
     log.expected = std::numeric_limits<std::size_t>::max();
-    dm.conServer().setTimeouts(kShortTimeouts);
+    dm.conServer().setTimeouts(timeouts);
     if (!dm.openLocalDatabase())
         std::cout << "  the local file does not open: " << dm.conClient().lastError() << "\n";
     if (!dm.connectToServer(settings.serverLogin(), registryName) || !dm.selectAccountSet())

@@ -2,6 +2,7 @@
 
 #include "base/sale.h"
 #include "faults/sale_audit.h"
+#include "support/proxied_server.h"
 #include "support/terminal_parts.h"
 
 #include <string>
@@ -9,10 +10,12 @@
 namespace pos::test {
 
 // A terminal (till 08) on an existing directory, as the program has it after start-up
-// and sign-on, online, its counter past the server's numbers.
+// and sign-on, online, its counter past the server's numbers; its server connection waits
+// as long as `timeouts` allow.
 class TillOnDirectory : public TerminalParts {
 public:
-    TillOnDirectory(const std::string& dir, const std::string& registryName);
+    TillOnDirectory(const std::string& dir, const std::string& registryName,
+                    const PgTimeouts& timeouts = kShortTimeouts);
 
     Sale sale;
 };

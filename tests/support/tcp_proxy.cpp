@@ -102,10 +102,10 @@ void TcpProxy::failOn(std::string marker, Fault fault, Moment moment, int times)
     triggers_.push_back({std::move(marker), fault, moment, times});
 }
 
-void TcpProxy::failOnStatement(int nth, Fault fault, Moment moment)
+void TcpProxy::failOnStatement(int nth, Fault fault, Moment moment, std::function<void()> first)
 {
     std::lock_guard lock(mutex_);
-    triggers_.push_back({{}, fault, moment, 1, statements_ + nth});
+    triggers_.push_back({{}, fault, moment, 1, statements_ + nth, std::move(first)});
 }
 
 void TcpProxy::heal()
@@ -194,22 +194,24 @@ bool TcpProxy::relay(Pair& pair, bool toServer)
     if (!toServer)
         return sendAll(pair.client, chunk);
 
-    const auto fault = faultIn(pair, chunk);
-    if (!fault)
+    const std::optional<Due> due = faultIn(pair, chunk);
+    if (!due)
         return sendAll(pair.server, chunk);
-    sendAll(pair.server, chunk.substr(0, fault->first));
-    apply(fault->second);
+    sendAll(pair.server, chunk.substr(0, due->at));
+    if (due->first)
+        due->first();
+    apply(due->fault);
     return true;  // what the fault left of the pair is its business
 }
 
-std::optional<std::pair<std::size_t, TcpProxy::Fault>> TcpProxy::faultIn(Pair& pair, const std::string& chunk)
+std::optional<TcpProxy::Due> TcpProxy::faultIn(Pair& pair, const std::string& chunk)
 {
     const std::vector<Span> statements = statementsIn(pair.framing, chunk);
     std::lock_guard lock(mutex_);
-    std::optional<std::pair<std::size_t, Fault>> due;
-    const auto consider = [&due](std::size_t at, Fault fault) {
-        if (!due || at < due->first)
-            due = {at, fault};
+    std::optional<Due> due;
+    const auto consider = [&due](std::size_t at, Fault fault, std::function<void()> first = {}) {
+        if (!due || at < due->at)
+            due = Due{at, fault, std::move(first)};
     };
     // A marker split over two reads is found in the tail kept of the last one.
     const std::string seen = pair.sentTail + chunk;
@@ -225,7 +227,7 @@ std::optional<std::pair<std::size_t, TcpProxy::Fault>> TcpProxy::faultIn(Pair& p
     }
     pair.sentTail = seen.substr(seen.size() - std::min(tail, seen.size()));
     for (const Span& statement : statements) {
-        if (due && statement.begin >= due->first)
+        if (due && statement.begin >= due->at)
             break;  // not sent
         ++statements_;
         for (auto t = triggers_.begin(); t != triggers_.end();) {
@@ -233,7 +235,8 @@ std::optional<std::pair<std::size_t, TcpProxy::Fault>> TcpProxy::faultIn(Pair& p
                 ++t;
                 continue;
             }
-            consider(t->moment == Moment::BeforeForwarding ? statement.begin : statement.end, t->fault);
+            consider(t->moment == Moment::BeforeForwarding ? statement.begin : statement.end, t->fault,
+                     std::move(t->first));
             t = triggers_.erase(t);
         }
     }

@@ -38,7 +38,9 @@ public:
     void failOn(std::string marker, Fault fault, Moment moment, int times = 1);
     // Fails when the `nth` statement from now is sent by any connection: before it, or
     // right after it reached the server. Triggers armed together fire independently.
-    void failOnStatement(int nth, Fault fault, Moment moment);
+    // `first` runs on the relay thread just before the fault, while nothing more is
+    // relayed: what the test does there falls exactly at that statement.
+    void failOnStatement(int nth, Fault fault, Moment moment, std::function<void()> first = {});
     bool fired() const { return firings_ > 0; }
     int firings() const { return firings_; }
     // Statements sent to the server so far, by every connection.
@@ -70,6 +72,13 @@ private:
         Moment moment;
         int times = 1;       // marker: firings left
         int statement = 0;   // statement trigger: the count at which it fires
+        std::function<void()> first;
+    };
+    // A fault due in a chunk: where, which, and what runs first.
+    struct Due {
+        std::size_t at;
+        Fault fault;
+        std::function<void()> first;
     };
     // A statement message in a chunk: [begin, end) in the chunk's bytes.
     struct Span {
@@ -83,8 +92,8 @@ private:
     // False when the pair is to be closed.
     bool relay(Pair& pair, bool toServer);
     static std::vector<Span> statementsIn(Framing& framing, const std::string& chunk);
-    // Where in the chunk a fault is due, if any, and which; consumes the triggers met.
-    std::optional<std::pair<std::size_t, Fault>> faultIn(Pair& pair, const std::string& chunk);
+    // Where in the chunk a fault is due, if any; consumes the triggers met.
+    std::optional<Due> faultIn(Pair& pair, const std::string& chunk);
     void apply(Fault fault);
     void closeAll();
 
