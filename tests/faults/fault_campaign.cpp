@@ -1,13 +1,17 @@
 // The fault campaign: sales saved and uploaded by the terminal's own logic against the
 // test cluster while the network, the server, the process and the local file fail, each
-// judged against what the cashier was told. Arguments: [--full] [--seed N]
-// [--only WORD] (the kinds whose name holds WORD, to reproduce a finding).
+// judged against what the cashier was told. Arguments: [--full] [--known] [--seed N]
+// [--only WORD] (the kinds whose name holds WORD, to reproduce a finding). Kinds that
+// show a fault known and not yet fixed end in "(known)" and run with --full, or in the
+// bounded form with --known.
+#include "faults/floor_faults.h"
 #include "faults/injections.h"
 #include "faults/terminal_kills.h"
 #include "faults/terminal_process.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace pos::test {
@@ -16,6 +20,7 @@ namespace {
 struct Options {
     unsigned seed = 20;
     bool full = false;
+    bool known = false;  // runs the kinds of known faults in the bounded form too
     std::string only;  // runs only the kinds whose name holds it
 };
 
@@ -39,6 +44,7 @@ public:
         cutAtEveryStatement(at);
         stallRestartAndFill(at);
         killTerminals(at);
+        sellAtTheFloor(at);
     }
 
     // The connection cut before and after each statement of each step, and twice in an upload.
@@ -132,6 +138,20 @@ public:
             }
     }
 
+    // The cashier's floor, in a shop of its own built when one of its kinds runs.
+    void sellAtTheFloor(const std::string& at)
+    {
+        const bool known = options_.full || options_.known;
+        if (!known || (!wanted(inDoubt_) && !wanted(afterUpload_)))
+            return;
+        if (!floor_)
+            floor_.emplace(options_.seed + 3);
+        for (int i = 0; wanted(inDoubt_) && i < kDoubtfulTries * (options_.full ? 2 : 1); ++i)
+            retryABillInDoubt(*floor_, static_cast<DoubtfulTry>(i % kDoubtfulTries), inDoubt_, at + "in doubt");
+        for (int i = 0; wanted(afterUpload_) && i < (options_.full ? 2 : 1); ++i)
+            offerAgainAfterAnUpload(*floor_, afterUpload_, at + "offered again after an upload");
+    }
+
     int run()
     {
         saveStatements_ = statementsOfASave(shop_);
@@ -140,7 +160,7 @@ public:
                   << uploadStatements_ << "\n";
         for (int r = 1; r == 1 || (options_.full && total() < 500 && total() > 0); ++r)
             round(r);
-        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_},
+        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_, inDoubt_, afterUpload_},
                       std::cout)
                    ? 0
                    : 1;
@@ -156,7 +176,7 @@ private:
     {
         int n = 0;
         for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_, &kill_,
-                                    &deleted_, &older_, &midSale_, &holdKill_})
+                                    &deleted_, &older_, &midSale_, &holdKill_, &inDoubt_, &afterUpload_})
             n += t->injections;
         return n;
     }
@@ -165,6 +185,7 @@ private:
     CampaignShop shop_;
     CampaignShop deletedShop_;
     CampaignShop olderShop_;
+    std::optional<CashierFloor> floor_;
     std::string prefix_;
     int saveStatements_ = 0;
     int uploadStatements_ = 0;
@@ -181,6 +202,8 @@ private:
     FaultTally older_{"killed, POS.mdb replaced by an older copy"};
     FaultTally midSale_{"terminal killed mid-sale (register)"};
     FaultTally holdKill_{"terminal killed during hold or recall"};
+    FaultTally inDoubt_{"bill in doubt retried at the register (known)"};
+    FaultTally afterUpload_{"offline coupon and card offered again after an upload (known)"};
 };
 
 }  // namespace
@@ -195,12 +218,14 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--full") {
             options.full = true;
+        } else if (arg == "--known") {
+            options.known = true;
         } else if (arg == "--only" && i + 1 < argc) {
             options.only = argv[++i];
         } else if (arg == "--seed" && i + 1 < argc) {
             options.seed = static_cast<unsigned>(std::stoul(argv[++i]));
         } else {
-            std::cerr << "usage: fault_campaign [--full] [--seed N] [--only KIND-WORD]\n";
+            std::cerr << "usage: fault_campaign [--full] [--known] [--seed N] [--only KIND-WORD]\n";
             return 2;
         }
     }
