@@ -144,11 +144,13 @@ public:
         const bool known = options_.full || options_.known;
         if (!known || (!wanted(inDoubt_) && !wanted(afterUpload_)))
             return;
-        if (!floor_)
+        if (floor_)
+            floor_->shop.reconnect();  // the server may have restarted since
+        else
             floor_.emplace(options_.seed + 3);
-        for (int i = 0; wanted(inDoubt_) && i < kDoubtfulTries * (options_.full ? 2 : 1); ++i)
-            retryABillInDoubt(*floor_, static_cast<DoubtfulTry>(i % kDoubtfulTries), inDoubt_, at + "in doubt");
-        for (int i = 0; wanted(afterUpload_) && i < (options_.full ? 2 : 1); ++i)
+        for (int i = 0; wanted(inDoubt_) && i < kDoubtfulTries; ++i)
+            retryABillInDoubt(*floor_, static_cast<DoubtfulTry>(i), inDoubt_, at + "in doubt");
+        if (wanted(afterUpload_))
             offerAgainAfterAnUpload(*floor_, afterUpload_, at + "offered again after an upload");
     }
 

@@ -14,7 +14,10 @@ namespace pos::test {
 // campaign's amounts never meet them), its goods, cards and coupons, the cashier at its
 // register and the judge of what the server holds.
 struct CashierFloor {
-    explicit CashierFloor(unsigned seed) : shop(seed), goods(shop), cashier(shop, goods, seed), judge(shop.server(), goods.cardsIssued()) {}
+    explicit CashierFloor(unsigned seed)
+        : shop(seed), goods(shop), cashier(shop, goods, seed), judge(shop.server(), goods.cardsIssued())
+    {
+    }
 
     CampaignShop shop;
     FloorGoods goods;

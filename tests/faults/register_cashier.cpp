@@ -6,6 +6,7 @@
 #include "register/register_fixture.h"
 
 #include <utility>
+#include <vector>
 
 namespace pos::test {
 namespace {
@@ -146,8 +147,10 @@ private:
                 card.payAmount = generalAmount(cents(card.due() / 2));
             card.payAmountEnter();
             card.cashAmountEnter();
-            if (card.confirm())
-                return void(checkout.payByCard(card));
+            if (card.confirm()) {
+                checkout.payByCard(card);
+                return;
+            }
             break;
         }
         case SaleKind::Coupon: {
@@ -155,8 +158,10 @@ private:
             coupon.cardNo = payment->coupon;
             if (coupon.cardNoEnter() == TenderFocus::CashAmount)
                 coupon.cashAmountEnter();
-            if (coupon.confirm())
-                return void(checkout.payByCoupon(coupon));
+            if (coupon.confirm()) {
+                checkout.payByCoupon(coupon);
+                return;
+            }
             break;  // refused: the customer pays cash
         }
         default:
@@ -289,7 +294,9 @@ std::string RegisterCashier::enter(const std::string& text, const std::string& i
 {
     wait(1 + static_cast<int>(rng() % 3));
     ScriptedPerson& person = shop_.person;
-    const std::size_t seen = person.messages.size();
+    const std::size_t messagesSeen = person.messages.size();
+    const std::size_t questionsSeen = person.questions.size();
+    const std::size_t supervisorsSeen = person.supervisorRights.size();
     person.answers.assign(8, true);
     person.inputs.clear();
     if (!input.empty())
@@ -297,17 +304,27 @@ std::string RegisterCashier::enter(const std::string& text, const std::string& i
     person.supervisors = {kSupervisor};
     Till& t = *till_;
     t.view.boxes[EditBox::Input] = text;
-    std::string said;
+    std::string error;
     try {
         t.interpreter.enter();
     } catch (const std::exception& e) {
         t.view.boxes[EditBox::Input].clear();
-        said = "error: " + oneLine(e.what());
+        error = "error: " + oneLine(e.what());
     }
     person.supervisors.clear();
-    for (std::size_t m = seen; m < person.messages.size(); ++m)
-        said += (said.empty() ? "" : " / ") + oneLine(person.messages[m].text);
-    return said.empty() ? "nothing" : said;
+    std::vector<std::string> said;
+    for (std::size_t r = supervisorsSeen; r < person.supervisorRights.size(); ++r)
+        said.push_back("supervisor called for right " + std::to_string(rightNumber(person.supervisorRights[r])));
+    for (std::size_t q = questionsSeen; q < person.questions.size(); ++q)
+        said.push_back("asked " + oneLine(person.questions[q]));
+    for (std::size_t m = messagesSeen; m < person.messages.size(); ++m)
+        said.push_back(oneLine(person.messages[m].text));
+    if (!error.empty())
+        said.push_back(error);
+    std::string answer;
+    for (const std::string& part : said)
+        answer += (answer.empty() ? "" : " / ") + part;
+    return answer.empty() ? "nothing" : answer;
 }
 
 void RegisterCashier::wait(int seconds) { shop_.clock.set(later(shop_.clock.now(), seconds)); }

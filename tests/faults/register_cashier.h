@@ -13,9 +13,9 @@ namespace pos::test {
 
 // The sales a cashier rings up at the campaign's floor.
 enum class SaleKind { Cash, BankCard, Coupon, StoredValue, MemberPoints, Promotion, Mixed, WriteOff };
-inline constexpr SaleKind kSaleKinds[] = {SaleKind::Cash,         SaleKind::BankCard,  SaleKind::Coupon,
-                                          SaleKind::StoredValue,  SaleKind::MemberPoints, SaleKind::Promotion,
-                                          SaleKind::Mixed,        SaleKind::WriteOff};
+inline constexpr SaleKind kSaleKinds[] = {SaleKind::Cash,      SaleKind::BankCard,     SaleKind::Coupon,
+                                          SaleKind::StoredValue, SaleKind::MemberPoints, SaleKind::Promotion,
+                                          SaleKind::Mixed,     SaleKind::WriteOff};
 
 const char* saleKindName(SaleKind kind);
 
@@ -38,20 +38,23 @@ public:
 
     // A payment of the kind with the floor's cards and coupons.
     Payment paymentOf(SaleKind kind);
-    // The card first when the payment has one, the sale's own line, then two or three
-    // goods (the promoted goods for a promotion); 8 of 6904 for a stored-value payment.
+    // The card first when the payment has one, the sale's own line (its id of 6905), then
+    // 8 of 6904 for a stored-value payment, 3 for a coupon (the coupon leaves cash to pay),
+    // 2 of the promoted goods for a promotion, and some of 6901 and 6902.
     RungSale& ring(const Payment& payment);
     // "+" and the checkout dialog (or the stored-value payment) worked as `payment` says,
     // then Enter (OK) again after a failure while `enters` last, each after `beforeRetry`
     // ran; what the cashier was told goes into the sale's record. Returns what the
     // register said.
     std::string checkout(RungSale& sale, const Payment& payment, int enters);
-    // A sale rung up and checked out, Enter up to three times more when told it failed.
+    // A sale rung up and checked out, Enter up to three times more, a few seconds apart,
+    // when told it failed.
     RungSale& sell(const Payment& payment);
 
-    // A key typed into the input box with Enter, every question answered yes, a supervisor
-    // called for a right the cashier lacks; what the register said to it ("nothing" when
-    // it said nothing), its error included.
+    // A key typed into the input box with Enter, `input` typed into a dialog it opens,
+    // every question answered yes, the supervisor called for a right the cashier lacks;
+    // what the register did to the cashier (supervisors called, questions, messages, an
+    // error), "nothing" when it did nothing.
     std::string enter(const std::string& text, const std::string& input = "");
     // The terminal's clock moves on.
     void wait(int seconds);
