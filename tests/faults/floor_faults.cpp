@@ -1,5 +1,7 @@
 #include "faults/floor_faults.h"
 
+#include "base/number_format.h"
+
 #include <chrono>
 #include <iostream>
 #include <iterator>
@@ -23,7 +25,7 @@ const char* tryName(DoubtfulTry what)
     case DoubtfulTry::CheckoutAgain:
         return "Esc, \"+\" again";
     case DoubtfulTry::ChangeQuantity:
-        return "\"9/\" 3";
+        return "\"9/\" one more";
     case DoubtfulTry::HoldAndRecall:
         return "\"4/\", \"5/\"";
     case DoubtfulTry::DeleteBill:
@@ -91,7 +93,7 @@ void retryABillInDoubt(CashierFloor& floor, DoubtfulTry what, FaultTally& tally,
         std::string said;
         switch (what) {
         case DoubtfulTry::ChangeQuantity:
-            said = cashier.enter("9/", "3");
+            said = cashier.enter("9/", generalNumber(sale.lines.back().quantity + 1));  // the line scanned last
             cashier.recordLines(sale);
             break;
         case DoubtfulTry::HoldAndRecall:

@@ -50,12 +50,21 @@ void FloorJudge::judge(const std::deque<RungSale>& sales, FaultTally& tally, con
     std::set<std::string> coupons;
     std::set<std::string> cards;
     for (const RungSale& sale : sales) {
-        const RowSet bills = server_.query("select distinct BillNo from PosDetail where GoodsId=$1 and Quantity=$2",
-                                           {kSaleMarkGoods, markOf(sale)});
+        const RowSet bills = server_.query(
+            "select b.BillNo, to_char(b.BillDate,'YYYY-MM-DD HH24:MI:SS') as BillDate, b.RealAmount from PosBill b "
+            "where exists (select 1 from PosDetail d where d.BillNo=b.BillNo and d.GoodsId=$1 and d.Quantity=$2) "
+            "order by b.BillNo",
+            {kSaleMarkGoods, markOf(sale)});
         const std::string heard = described(sale);
-        if (bills.size() > 1)
+        if (bills.size() > 1) {
+            std::string copies;
+            for (std::size_t r = 0; r < bills.size(); ++r)
+                copies += (r ? ", " : "") + bills.at(r, "BillNo").toString() + " of "
+                          + bills.at(r, "BillDate").toString() + " for "
+                          + twoDecimals(bills.at(r, "RealAmount").toDouble());
             finding(tally.doubled, "doubled", "sale " + std::to_string(sale.id),
-                    heard + "; on the server " + std::to_string(bills.size()) + " times", where);
+                    heard + "; on the server " + std::to_string(bills.size()) + " times: " + copies, where);
+        }
         else if (bills.empty() && sale.told == Told::Saved)
             finding(tally.lost, "lost", "sale " + std::to_string(sale.id), heard + "; not on the server", where);
         if (sale.told == Told::Failed)
