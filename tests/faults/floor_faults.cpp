@@ -135,17 +135,19 @@ void offerAgainAfterAnUpload(CashierFloor& floor, FaultTally& tally, const std::
     const auto say = [&](const std::string& step, const std::string& said) {
         std::cout << "  " << where << " " << step << ": " << said << "\n";
     };
+    // What the payment offered is shown with the sale: a coupon accepted is on the bill.
+    const auto sell = [&](const std::string& step, const Payment& payment) {
+        const RungSale& sale = cashier.sell(payment);
+        say(step + (payment.card.empty() ? "" : ", the card offering " + cashier.cardOffered), described(sale));
+    };
     say("11/", cashier.enter("11/"));
-    cashier.sell(byCoupon);
-    cashier.sell(byCard);
-    say("card " + byCard.card + " offered " + cashier.cardOffered + ", 11/", cashier.enter("11/"));
+    sell("coupon " + byCoupon.coupon, byCoupon);
+    sell("card " + byCard.card, byCard);
+    say("11/", cashier.enter("11/"));
     say("12/", cashier.enter("12/"));
     say("11/", cashier.enter("11/"));
-    const RungSale& coupon = cashier.sell(byCoupon);
-    say("coupon " + byCoupon.coupon + " offered again",
-        coupon.couponNumbers.empty() ? "refused, paid in cash" : "accepted, sale told saved as " + coupon.billNo);
-    cashier.sell(byCard);
-    say("card " + byCard.card + " again", "offered " + cashier.cardOffered);
+    sell("coupon " + byCoupon.coupon + " offered again", byCoupon);
+    sell("card " + byCard.card + " again", byCard);
     say("11/", cashier.enter("11/"));
     say("12/", cashier.enter("12/"));
     ++tally.injections;

@@ -2,6 +2,7 @@
 
 #include "base/number_format.h"
 #include "payment/tender.h"
+#include "pricing/bill_arithmetic.h"
 #include "pricing/price_kind.h"
 #include "register/register_fixture.h"
 
@@ -183,7 +184,10 @@ private:
         rung->couponNumbers.clear();
         if (const std::string coupon = bill.cardNo().toString(); !coupon.empty())
             rung->couponNumbers.push_back(coupon);
-        rung->points = sale_.member.VIPUsedCount - pointsBefore;
+        // Online the save raised the points on screen; offline the upload books them.
+        rung->points = shop_.state.NetMode == Online || rung->memberCard.empty()
+                           ? sale_.member.VIPUsedCount - pointsBefore
+                           : BillPoints(rung->realAmount, NoPointAmountOf(bill, shop_.state), shop_.state.PointRate);
     }
 
     CampaignShop& shop_;
