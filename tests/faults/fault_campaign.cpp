@@ -5,6 +5,7 @@
 // [--local-sync-off] (the power cut's control: its till's local file not synced). A kind
 // whose name ends in "(known)" shows a fault not fixed yet: it runs with --full, or with
 // --known in the bounded form too.
+#include "faults/floor_faults.h"
 #include "faults/injections.h"
 #include "faults/local_file_faults.h"
 #include "faults/lock_kills.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -55,6 +57,7 @@ public:
             failTheLocalFile(shop_, options_.full ? 3 : 1, ioError_, at);
         holdLocks(at);
         killAtStatements(at);
+        sellAtTheFloor(at);
     }
 
     // The connection cut before and after each statement of each step, and twice in an upload.
@@ -189,6 +192,21 @@ public:
         }
     }
 
+    // The cashier's floor, in a shop of its own built when one of its kinds runs.
+    void sellAtTheFloor(const std::string& at)
+    {
+        if (!wanted(inDoubt_) && !wanted(afterUpload_))
+            return;
+        if (floor_)
+            floor_->shop.reconnect();  // the server may have restarted since
+        else
+            floor_.emplace(options_.seed + 3);
+        for (int i = 0; wanted(inDoubt_) && i < kDoubtfulTries; ++i)
+            retryABillInDoubt(*floor_, static_cast<DoubtfulTry>(i), inDoubt_, at + "in doubt");
+        if (wanted(afterUpload_))
+            offerAgainAfterAnUpload(*floor_, afterUpload_, at + "offered again after an upload");
+    }
+
     int run()
     {
         saveStatements_ = statementsOfASave(shop_);
@@ -199,7 +217,7 @@ public:
             round(r);
         return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_,
                        powerCut_, ioError_, lockStock_, lockCard_, lockCoupon_, lockCut_, killCheckout_, killUpload_,
-                       killCatchUp_, killDownload_},
+                       killCatchUp_, killDownload_, inDoubt_, afterUpload_},
                       std::cout)
                    ? 0
                    : 1;
@@ -219,7 +237,7 @@ private:
         for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_, &kill_,
                                     &deleted_, &older_, &midSale_, &holdKill_, &powerCut_, &ioError_, &lockStock_,
                                     &lockCard_, &lockCoupon_, &lockCut_, &killCheckout_, &killUpload_, &killCatchUp_,
-                                    &killDownload_})
+                                    &killDownload_, &inDoubt_, &afterUpload_})
             n += t->injections;
         return n;
     }
@@ -228,6 +246,7 @@ private:
     CampaignShop shop_;
     CampaignShop deletedShop_;
     CampaignShop olderShop_;
+    std::optional<CashierFloor> floor_;
     std::string prefix_;
     int saveStatements_ = 0;
     int uploadStatements_ = 0;
@@ -255,6 +274,8 @@ private:
     FaultTally killUpload_{"till kill at statement of the upload of two bills"};
     FaultTally killCatchUp_{"till kill at statement of the counter's catch-up"};
     FaultTally killDownload_{"till kill at statement of the download"};
+    FaultTally inDoubt_{"bill in doubt retried at the register (known)"};
+    FaultTally afterUpload_{"offline coupon and card offered again after an upload"};
 };
 
 }  // namespace
