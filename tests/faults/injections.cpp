@@ -39,21 +39,28 @@ std::vector<ToldSale> sellOffline(CampaignShop& shop)
 }
 
 // The fault cleared: the cashier settles the sale told not saved, the waiting bills go up.
-void settleAndJudge(CampaignShop& shop, std::vector<ToldSale> told, Bill* sale, int result, bool counted,
+void settleAndJudge(CampaignShop& shop, std::vector<ToldSale> told, Bill* sale, int result, bool fired,
                     Clock::duration took, FaultTally& tally, const std::string& where)
 {
     shop.clearFault();
-    if (counted)
-        ++tally.injections;
+    tally.tried(fired);
+    if (!fired)
+        std::cout << "  " << where << ": the fault did not fire\n";
     if (sale)
         told.push_back(shop.cashier.settle(*sale, result));
-    const bool waiting = !shop.cashier.uploadWaiting();
+    shop.cashier.uploadWaiting();
     if (shop.overran(took)) {
         ++tally.stuck;
         std::cout << "finding (stuck) " << where << ": the step took "
                   << std::chrono::duration_cast<std::chrono::seconds>(took).count() << " s\n";
     }
-    shop.audit.judge(told, waiting, tally, where);
+    shop.judge(told, tally, where);
+}
+
+// Every fault armed met its statement.
+bool allFired(CampaignShop& shop, int firedBefore, const std::vector<StatementFault>& faults)
+{
+    return shop.network.proxy.firings() - firedBefore >= static_cast<int>(faults.size());
 }
 
 // What a fault of the server falls on: the save of the next sale, or the upload of two
@@ -75,9 +82,9 @@ struct SaveOrUpload {
         took = Clock::now() - start;
     }
 
-    void settleAndJudge(bool counted, FaultTally& tally, const std::string& where)
+    void settleAndJudge(bool fired, FaultTally& tally, const std::string& where)
     {
-        test::settleAndJudge(shop, told, sale ? &*sale : nullptr, result, counted, took, tally,
+        test::settleAndJudge(shop, told, sale ? &*sale : nullptr, result, fired, took, tally,
                              where + " sale " + std::to_string(shop.cashier.lastSale));
     }
 
@@ -141,7 +148,7 @@ void faultTheStep(CampaignShop& shop, const RegisterStep& step, const std::vecto
         std::cout << "  the step ended: " << e.what() << "\n";
     }
     const auto took = Clock::now() - start;
-    const bool counted = shop.network.proxy.firings() > fired;
+    const bool counted = allFired(shop, fired, faults);
     Bill b = shop.cashier.nextSale();
     settleAndJudge(shop, {}, &b, BillNotSaved, counted, took, tally,
                    where + " sale " + std::to_string(shop.cashier.lastSale));
@@ -156,7 +163,7 @@ void faultTheSave(CampaignShop& shop, const std::vector<StatementFault>& faults,
     const auto start = Clock::now();
     const int result = shop.cashier.checkout(b);
     const auto took = Clock::now() - start;
-    settleAndJudge(shop, {}, &b, result, shop.network.proxy.firings() > fired, took, tally,
+    settleAndJudge(shop, {}, &b, result, allFired(shop, fired, faults), took, tally,
                    where + " sale " + std::to_string(shop.cashier.lastSale));
 }
 
@@ -169,7 +176,7 @@ void faultTheUpload(CampaignShop& shop, const std::vector<StatementFault>& fault
     const auto start = Clock::now();
     shop.cashier.upload();
     const auto took = Clock::now() - start;
-    settleAndJudge(shop, told, nullptr, 0, shop.network.proxy.firings() > fired, took, tally,
+    settleAndJudge(shop, told, nullptr, 0, allFired(shop, fired, faults), took, tally,
                    where + " sales " + std::to_string(told.front().id) + "-" + std::to_string(told.back().id));
 }
 
@@ -179,15 +186,24 @@ void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool du
     SaveOrUpload step(shop, duringUpload);
     const std::string command =
         std::string(POS_SOURCE_DIR) + "/scripts/pg-cluster.sh restart '" + clusterDir + "' >/dev/null 2>&1";
+    std::optional<Clock::time_point> restarted;
     std::thread restart([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (std::system(command.c_str()) != 0)
             std::cout << "  the server did not restart\n";
+        else
+            restarted = Clock::now();
     });
+    PgDatabase& connection = shop.dm.conServer();
+    const int session = connection.backendPid();
     step.run();
+    const auto stepEnded = Clock::now();
+    // The step met the restart when its connection broke under it (it is closed, or the
+    // step opened a new one), or the server was back before the step was over.
+    const bool broke = !connection.isOpen() || connection.backendPid() != session;
     restart.join();
     shop.reconnect();
-    step.settleAndJudge(true, tally, where);
+    step.settleAndJudge(broke || (restarted && *restarted < stepEnded), tally, where);
 }
 
 void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, FaultTally& tally,
@@ -224,6 +240,7 @@ void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const
 {
     std::vector<ToldSale> told = duringUpload ? sellOffline(shop) : std::vector<ToldSale>{};
     const auto start = Clock::now();
+    bool refused = false;
     if (duringUpload) {
         // No file of the process may grow: the local file's journal cannot be written.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -234,6 +251,8 @@ void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const
         ::setrlimit(RLIMIT_FSIZE, &full);
         shop.cashier.upload();
         ::setrlimit(RLIMIT_FSIZE, &saved);
+        // With the server healthy, only the refused deletes leave bills behind.
+        refused = !shop.local().query("select BillNo from PosBill").empty();
     } else {
         shop.state.NetMode = Offline;
         Bill b = shop.cashier.nextSale();
@@ -241,11 +260,12 @@ void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const
         shop.local().execute("pragma max_page_count=" + std::to_string(pages));
         const int result = shop.cashier.checkout(b);
         shop.local().execute("pragma max_page_count=1073741823");
+        refused = !toldSaved(result);
         told.push_back(shop.cashier.settle(b, result));
         shop.state.NetMode = Online;
     }
     const auto took = Clock::now() - start;
-    settleAndJudge(shop, told, nullptr, 0, true, took, tally, where + " sale " + std::to_string(shop.cashier.lastSale));
+    settleAndJudge(shop, told, nullptr, 0, refused, took, tally, where + " sale " + std::to_string(shop.cashier.lastSale));
 }
 
 }  // namespace pos::test

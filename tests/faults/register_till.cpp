@@ -63,17 +63,46 @@ public:
         return text;
     }
 
-    // Checked out in cash, up to three tries; saved once the register starts the next bill.
-    ToldSale checkout(int id)
+    // The sale on screen as rung up so far, paid in cash exactly: killed, if nothing more
+    // is heard of it.
+    RungSale rung(int id) const
     {
-        const std::string billNo = reg_.sale.bill.billNo().toString();
-        for (int tries = 0; tries < 3; ++tries) {
+        const Bill& bill = reg_.sale.bill;
+        RungSale sale{.id = id,
+                      .terminal = t_.state.MachineCode,
+                      .amount = bill.amount().toDouble(),
+                      .realAmount = bill.realAmount().toDouble(),
+                      .cash = bill.realAmount().toDouble(),
+                      .billNo = bill.billNo().toString(),
+                      .told = Told::Killed};
+        for (std::size_t r = 0; r < bill.detail.size(); ++r) {
+            const auto line = bill.line(r);
+            sale.lines.push_back({.goodsId = static_cast<int>(line.goodsId().toInt()),
+                                  .quantity = line.quantity().toDouble(),
+                                  .price = line.price().toDouble(),
+                                  .amount = line.amount().toDouble(),
+                                  .promotion = line.memo().toString() == "促销",
+                                  .pricedOnline = t_.state.NetMode == Online});
+        }
+        return sale;
+    }
+
+    // Checked out in cash, up to three tries; saved once the register starts the next
+    // bill. The record goes to the told file with what the cashier was told.
+    ToldSale checkout(int id, int told)
+    {
+        RungSale record = rung(id);
+        const std::string billNo = record.billNo;
+        ToldSale heard{id, false, billNo, true};
+        for (int tries = 0; tries < 3 && !heard.saved; ++tries) {
             view_.charges = {std::string()};
             enter("+");
             if (reg_.sale.bill.detail.empty())
-                return {id, true, billNo, tries > 0};
+                heard = {id, true, billNo, tries > 0};
         }
-        return {id, false, billNo, true};
+        record.told = heard.saved ? Told::Saved : Told::Failed;
+        tellRung(told, record);
+        return heard;
     }
 
     // A restored or recalled sale of the campaign made whole and checked out; its id
@@ -96,7 +125,7 @@ public:
         }
         if (!second)
             scan("6902", 2);
-        tellSale(told, checkout(id));
+        tellSale(told, checkout(id, told));
     }
 
 private:
@@ -108,7 +137,12 @@ private:
     CommandInterpreter interpreter_{t_.terminal, reg_, view_, lines_, devices_.ports()};
 };
 
-void tellScreen(int told, int id, const RegisterTill& till) { tell(told, "screen " + std::to_string(id) + till.lines()); }
+// The lines on screen, and the sale as rung up so far.
+void tellScreen(int told, int id, const RegisterTill& till)
+{
+    tell(told, "screen " + std::to_string(id) + till.lines());
+    tellRung(told, till.rung(id));
+}
 
 std::string oneLine(std::string text)
 {
@@ -136,7 +170,7 @@ void sellAtRegister(TillOnDirectory& t, Cashier& cashier, int told, bool holds)
         }
         till.scan("6902", 2);
         tellScreen(told, id, till);
-        const ToldSale sale = till.checkout(id);
+        const ToldSale sale = till.checkout(id, told);
         tellSale(told, sale);
         if (!sale.saved)
             ::_exit(1);  // the sale stays on screen: the next one must not be added to it

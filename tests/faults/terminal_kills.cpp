@@ -31,7 +31,8 @@ pid_t startTerminal(const TerminalRun& run)
     return child;
 }
 
-void awaitTerminal(pid_t child)
+// True when the process ended by SIGKILL.
+bool awaitTerminal(pid_t child)
 {
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -39,10 +40,11 @@ void awaitTerminal(pid_t child)
         std::cout << "  the terminal process ended with " << WEXITSTATUS(status) << "\n";
     else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
         std::cout << "  the terminal process ended by signal " << WTERMSIG(status) << "\n";
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-// The local file and what SQLite keeps beside it.
-// At the register the kill is timed from the first line on screen, not from the start-up.
+// The kill is timed from the first sale rung up (at the register, its first line on
+// screen), not from the start-up.
 std::uintmax_t sizeOf(const std::string& file) { return std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0; }
 
 void awaitSelling(const std::string& toldFile, std::uintmax_t toldBefore)
@@ -83,12 +85,11 @@ void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWo
 
     const std::uintmax_t toldBefore = sizeOf(toldFile);
     const pid_t seller = startTerminal(run);
-    if (work != TillWork::Bills)
-        awaitSelling(toldFile, toldBefore);
+    awaitSelling(toldFile, toldBefore);
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    const bool selling = sizeOf(toldFile) > toldBefore;
     ::kill(seller, SIGKILL);
-    awaitTerminal(seller);
-    ++tally.injections;
+    tally.tried(awaitTerminal(seller) && selling);
 
     run.restart = true;
     run.firstSale += kSalesPerRun;
@@ -106,8 +107,9 @@ void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWo
     if (work != TillWork::Bills)
         judgeRestoration(toldFile, shop.server(), tally, where);
     const TerminalReport report = readTold(run.toldFile);
-    shop.audit.judge(report.sales, report.waiting, tally,
-                     where + " sales " + std::to_string(first) + "-" + std::to_string(run.firstSale));
+    for (const RungSale& sale : report.rung)
+        shop.history.record(sale);
+    shop.judge(report.sales, tally, where + " sales " + std::to_string(first) + "-" + std::to_string(run.firstSale));
 }
 
 }  // namespace pos::test

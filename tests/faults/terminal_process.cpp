@@ -2,12 +2,14 @@
 
 #include "faults/cashier.h"
 #include "faults/register_till.h"
+#include "faults/rung_sale_text.h"
 #include "faults/till_on_directory.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace pos::test {
@@ -44,13 +46,13 @@ int runTerminal(int, char** argv)
     TillOnDirectory t(run.dir, run.registryName);
     Cashier cashier(t.terminal, t.person, t.sale, t.dm.conServer(), run.seed, run.firstSale - 1);
     const int told = ::open(run.toldFile.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    cashier.rung = [told](const RungSale& sale) { tellRung(told, sale); };
     if (run.restart) {
         if (run.work != TillWork::Bills)
             resumeAtRegister(t, cashier, told);
         Bill b = cashier.nextSale();
         tellSale(told, cashier.settle(b, BillNotSaved));
-        if (!cashier.uploadWaiting())
-            tell(told, "waiting");
+        cashier.uploadWaiting();
         return 0;
     }
     if (run.work != TillWork::Bills)
@@ -58,9 +60,7 @@ int runTerminal(int, char** argv)
     for (;;) {
         t.state.NetMode = cashier.rng() % 3 == 0 ? Offline : Online;
         Bill b = cashier.nextSale();
-        const ToldSale sale = cashier.settle(b, BillNotSaved);
-        if (sale.saved)
-            tellSale(told, sale);
+        tellSale(told, cashier.settle(b, BillNotSaved));
         if (t.state.NetMode == Online && cashier.rng() % 4 == 0)
             cashier.uploadWaiting();
     }
@@ -69,16 +69,23 @@ int runTerminal(int, char** argv)
 TerminalReport readTold(const std::string& toldFile)
 {
     TerminalReport report;
+    std::map<int, RungSale> rung;
     std::ifstream in(toldFile);
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         std::string kind;
         ToldSale sale{};
-        if (words >> kind && kind == "sale" && words >> sale.id >> sale.billNo >> sale.saved >> sale.stuck)
+        if (words >> kind && kind == "sale" && words >> sale.id >> sale.billNo >> sale.saved >> sale.stuck) {
             report.sales.push_back(sale);
-        else if (kind == "waiting")
-            report.waiting = true;
+        } else if (kind == "rung") {
+            std::string rest;
+            std::getline(words, rest);
+            if (const std::optional<RungSale> record = rungSaleOf(rest))
+                rung[record->id] = *record;
+        }
     }
+    for (const auto& [id, record] : rung)
+        report.rung.push_back(record);
     return report;
 }
 
