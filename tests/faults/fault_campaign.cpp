@@ -102,11 +102,14 @@ public:
         }
         const char* cluster = std::getenv("POS_TEST_PGCLUSTER");
         if (cluster && wanted(restart_)) {
+            // Left alone, a step is mostly over before the server goes down; every other
+            // pair of restarts makes it wait inside the server for a row until then.
             for (int i = 0; i < (options_.full ? 6 : 2); ++i) {
                 const int delay = static_cast<int>(shop_.cashier.rng() % 40);
-                restartTheServer(shop_, cluster, i % 2 == 1, delay, restart_,
+                const bool waits = i / 2 % 2 == 0;
+                restartTheServer(shop_, cluster, i % 2 == 1, delay, waits, restart_,
                                  at + "server restarted " + std::to_string(delay) + " ms into the "
-                                     + (i % 2 ? "upload" : "save"));
+                                     + (i % 2 ? "upload" : "save") + (waits ? " waiting for a stock row" : ""));
             }
         }
         for (bool duringUpload : {false, true})

@@ -57,6 +57,26 @@ void settleAndJudge(CampaignShop& shop, std::vector<ToldSale> told, Bill* sale, 
     shop.judge(told, tally, where);
 }
 
+// No file of the process may grow, nor be written at all, while it lasts: the local
+// file and its journal cannot be written.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit full = saved_;
+        full.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
 // Every fault armed met its statement.
 bool allFired(CampaignShop& shop, int firedBefore, const std::vector<StatementFault>& faults)
 {
@@ -181,9 +201,16 @@ void faultTheUpload(CampaignShop& shop, const std::vector<StatementFault>& fault
 }
 
 void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool duringUpload, int delayMs,
-                      FaultTally& tally, const std::string& where)
+                      bool stepWaits, FaultTally& tally, const std::string& where)
 {
     SaveOrUpload step(shop, duringUpload);
+    // Another session holds the stock row of a goods of the sale, so the step waits for it
+    // until the server goes down under both.
+    if (stepWaits) {
+        shop.server().execute("begin");
+        shop.server().execute("select Quantity from D_Stock where StoreId=$1 and GoodsId=$2 for update",
+                              {kStoreId, 101 + delayMs % 2});
+    }
     const std::string command =
         std::string(POS_SOURCE_DIR) + "/scripts/pg-cluster.sh restart '" + clusterDir + "' >/dev/null 2>&1";
     std::optional<Clock::time_point> restarted;
@@ -242,24 +269,20 @@ void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const
     const auto start = Clock::now();
     bool refused = false;
     if (duringUpload) {
-        // No file of the process may grow: the local file's journal cannot be written.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit full = saved;
-        full.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &full);
-        shop.cashier.upload();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
+        {
+            const FullDisk full;
+            shop.cashier.upload();
+        }
         // With the server healthy, only the refused deletes leave bills behind.
         refused = !shop.local().query("select BillNo from PosBill").empty();
     } else {
         shop.state.NetMode = Offline;
         Bill b = shop.cashier.nextSale();
-        const std::int64_t pages = shop.local().query("pragma page_count").at(0, "page_count").toInt();
-        shop.local().execute("pragma max_page_count=" + std::to_string(pages));
-        const int result = shop.cashier.checkout(b);
-        shop.local().execute("pragma max_page_count=1073741823");
+        int result = BillNotSaved;
+        {
+            const FullDisk full;
+            result = shop.cashier.checkout(b);
+        }
         refused = !toldSaved(result);
         told.push_back(shop.cashier.settle(b, result));
         shop.state.NetMode = Online;
