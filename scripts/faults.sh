@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The fault campaign: scripts/faults.sh [--full] [--seed N]. Builds what it needs, then
-# runs against the cluster already named by POS_TEST_PGHOST (and POS_TEST_PGCLUSTER, for
-# restarting it), else against a private one. The bounded form takes a few minutes; --full
-# injects at least 500 faults. Ends with "faults N, lost L, doubled D, stuck S", non-zero
-# unless L, D and S are 0.
+# The fault campaign: scripts/faults.sh [--full] [--soak MINUTES] [--seed N] [--only WORD].
+# Builds what it needs, then runs against the cluster already named by POS_TEST_PGHOST (and
+# POS_TEST_PGCLUSTER, for restarting it), else against a private one. Without --seed each
+# run takes a seed of its own and prints it first with the command that replays it. The
+# bounded form takes a few minutes; --full injects at least 1,000 faults; --soak runs
+# rounds until the minutes are up. Ends with "faults N, lost L, doubled D, stuck S,
+# wrong W", non-zero unless L, D, S and W are 0 and every kind tried fired.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ ! -f "$root/build/build.ninja" ]; then
