@@ -54,6 +54,19 @@ public:
         return bill.billNo().toString();
     }
 
+    // A sale that reached the server as an upload does, booked as it stands, under `number`.
+    void sellUploaded(RungSale& rung, const std::string& number)
+    {
+        Bill bill = billOf(rung);
+        bill.billNo() = number;
+        for (std::size_t line = 0; line < bill.detail.size(); ++line)
+            bill.line(line).billNo() = number;
+        ASSERT_EQ(save(bill, true), BillSavedOnServer);
+        rung.billNo = number;
+        rung.told = Told::Saved;
+        sales.push_back(rung);
+    }
+
     Bill billOf(const RungSale& rung)
     {
         Bill b = Bill::open(local());
@@ -161,6 +174,13 @@ const Fault kFaults[] = {
     {"coupon_marked_without_sale",
      [](HistoryShop& s) { s.onServer("update B_GoodsTicket set IsEnd=1 where TicketNo='C9'"); },
      FindingKind::Wrong, 0, "coupon C9 marked used by no sale"},
+    {"coupon_taken_twice",
+     [](HistoryShop& s) {
+         RungSale again = cashSale(7, 70);
+         again.couponNumbers = {"C3"};
+         s.sellUploaded(again, "07209912310002");
+     },
+     FindingKind::Doubled, 7, "coupon C3 taken again, after sale 3"},
     {"points_doubled",
      [](HistoryShop& s) { s.onServer("update B_VIPCards set UsedCount=UsedCount+23 where CardNo='V1'"); },
      FindingKind::Wrong, 0, "the points of card V1"},
