@@ -34,7 +34,7 @@ std::vector<BillCopy> readBills(Database& db)
     for (std::size_t r = 0; r < lines.size(); ++r) {
         const auto bill = byNumber.find(lines.at(r, "BillNo").toString());
         if (bill == byNumber.end())
-            continue;  // lines without their bill: the bill's own check finds them missing
+            continue;  // lines without a bill are judged apart
         copies[bill->second].lines.push_back({static_cast<int>(lines.at(r, "GoodsId").toInt()),
                                                lines.at(r, "Quantity").toDouble(), lines.at(r, "Price").toDouble(),
                                                lines.at(r, "Amount").toDouble()});

@@ -189,6 +189,14 @@ std::vector<Finding> SaleHistory::judge(const std::vector<TerminalFile>& localFi
         findings.push_back({FindingKind::Doubled, 0,
                             "bill " + phantom->billNo + " of " + number(phantom->amount)
                                 + " is on the server, and no sale accounts for it"});
+    const std::int64_t orphans =
+        server_.query("select count(*) as n from PosDetail d where not exists "
+                      "(select 1 from PosBill b where b.BillNo=d.BillNo)")
+            .first("n")
+            .toInt();
+    if (orphans > 0)
+        findings.push_back({FindingKind::Doubled, 0,
+                            "lines on the server without their bill: " + std::to_string(orphans)});
     const std::vector<Finding> booked =
         compareBookings(bookingsAfter(before_, sales_, copies), readBookings(server_), sales_, copies);
     findings.insert(findings.end(), booked.begin(), booked.end());

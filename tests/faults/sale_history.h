@@ -28,7 +28,7 @@ struct TerminalFile {
 //   original number;
 // - stock, member cards (stored value, purchases, points), coupons and promotion counters
 //   are the bookings before moved by the sales on the server;
-// - no bill on the server that no sale accounts for;
+// - no bill on the server that no sale accounts for, no line without its bill;
 // - nothing left in a local file: waiting, renumbered or held bills, the sale journal.
 class SaleHistory {
 public:

@@ -196,6 +196,12 @@ const Fault kFaults[] = {
                     "values('07209912310001',2,3,7,7,7)");
      },
      FindingKind::Doubled, 0, "07209912310001 of 7 is on the server, and no sale accounts for it"},
+    {"lines_without_bill",
+     [](HistoryShop& s) {
+         s.onServer("insert into PosDetail(BillNo,OrderId,GoodsId,Quantity,Price,Amount) "
+                    "values('07209912310003',1,101,1,10,10)");
+     },
+     FindingKind::Doubled, 0, "lines on the server without their bill: 1"},
     {"leftover_local_bill", [](HistoryShop& s) { addWaitingBill(s.local()); }, FindingKind::Stuck, 0,
      "still waits in the local file of terminal 07"},
     {"failed_sale_twice_under_two_numbers",
