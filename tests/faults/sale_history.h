@@ -38,7 +38,6 @@ public:
     // A sale rung up, or what the cashier was told of it since: a record of an id seen
     // before replaces it.
     void record(const RungSale& sale);
-    const std::vector<RungSale>& sales() const { return sales_; }
 
     // Judges the whole history; returns only what no earlier judge returned.
     std::vector<Finding> judge(const std::vector<TerminalFile>& localFiles);
