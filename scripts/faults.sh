@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The fault campaign: scripts/faults.sh [--full] [--known] [--seed N] [--only WORD]. Builds
-# what it needs, then runs against the cluster already named by POS_TEST_PGHOST (and
-# POS_TEST_PGCLUSTER, for restarting it), else against a private one. The bounded form
-# takes a few minutes; --full injects at least 500 faults and runs the kinds of known
-# faults, which --known adds to the bounded form. Ends with "faults N, lost L, doubled D,
-# stuck S", non-zero unless L, D and S are 0.
+# The fault campaign: scripts/faults.sh [--full] [--known] [--soak MINUTES] [--seed N]
+# [--only WORD] [--local-sync-off]. Builds what it needs, then runs against the cluster
+# already named by POS_TEST_PGHOST (and POS_TEST_PGCLUSTER, for restarting it), else
+# against a private one. Without --seed each run takes a seed of its own and prints it
+# first with the command that replays it. The bounded form takes a few minutes; --full
+# injects at least 1,000 faults and runs the kinds of known faults, which --known adds to
+# the bounded form; --soak runs rounds until the minutes are up. Ends with "faults N, lost
+# L, doubled D, stuck S, wrong W", non-zero unless L, D, S and W are 0 and every kind
+# tried fired.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ ! -f "$root/build/build.ninja" ]; then

@@ -1,6 +1,10 @@
 #include "faults/campaign_shop.h"
 
+#include "faults/till_on_directory.h"
 #include "support/member_cards.h"
+
+#include <filesystem>
+#include <memory>
 
 #include <limits>
 
@@ -22,6 +26,7 @@ Database& arranged(Database& server)
 CampaignShop::CampaignShop(unsigned seed) : cashier(terminal, person, sale, arranged(server()), seed)
 {
     state.PointRate = 1;
+    cashier.rung = [this](const RungSale& sale) { history.record(sale); };
     log.expected = std::numeric_limits<std::size_t>::max();  // the engine's texts of the faults
 }
 
@@ -38,6 +43,28 @@ void CampaignShop::reconnect()
     office.accountSet().reopen();
     office.registry().reopen();
     clearFault();
+}
+
+void CampaignShop::judge(const std::vector<ToldSale>& told, FaultTally& tally, const std::string& where,
+                         const std::vector<TerminalFile>& otherTills)
+{
+    std::vector<Finding> stuck;
+    for (const ToldSale& sale : told)
+        if (!sale.saved || sale.stuck)
+            stuck.push_back({FindingKind::Stuck, sale.id,
+                             sale.saved ? "told saved as " + sale.billNo + " only after a try once the fault was cleared failed"
+                                        : "never saved, the fault cleared"});
+    count(stuck, tally, where);
+    std::vector<TerminalFile> files{{state.MachineCode, &local()}};
+    // The till's file is read only once its process has ended, as a reader of its own.
+    std::unique_ptr<Database> till;
+    if (std::filesystem::exists(tillDir() + "POS.mdb")) {
+        const TDM tillFile(settings, person, clock, tillDir() + "POS.mdb", office.registryName());
+        till = tillFile.localReaderOpener()();
+        files.push_back({kTillCode, till.get()});
+    }
+    files.insert(files.end(), otherTills.begin(), otherTills.end());
+    count(history.judge(files), tally, where);
 }
 
 }  // namespace pos::test

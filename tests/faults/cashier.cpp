@@ -6,6 +6,7 @@
 #include "support/goods_line.h"
 #include "support/signed_on_terminal.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace pos::test {
@@ -19,25 +20,47 @@ Cashier::Cashier(Terminal& terminal, ScriptedPerson& person, Sale& sale, Databas
 Bill Cashier::nextSale()
 {
     const int sale = ++lastSale;
+    const double amount = amountOf(sale);
     Bill b = Bill::open(terminal_.dm.conClient());
     b.master.append();
-    appendGoodsLine(b, 101, 1, amountOf(sale) - 3);
+    appendGoodsLine(b, 101, 1, amount - 3);
     appendGoodsLine(b, 102, 2, 1.5);
-    payInCash(b, kStoreId, kCashier, amountOf(sale));
+    payInCash(b, kStoreId, kCashier, amount);
+    RungSale& record = sales_[sale];
+    record = {.id = sale,
+              .terminal = terminal_.state.MachineCode,
+              .lines = {{.goodsId = 101, .quantity = 1, .price = amount - 3, .amount = amount - 3},
+                        {.goodsId = 102, .quantity = 2, .price = 1.5, .amount = 3}},
+              .amount = amount,
+              .realAmount = amount,
+              .cash = amount,
+              .told = Told::Killed};
     switch (rng() % 4) {
-    case 0:
+    case 0: {
         b.insiderCode() = "V1";
+        record.memberCard = "V1";
+        const double rate = terminal_.state.PointRate > 0 ? terminal_.state.PointRate : 1;
+        record.points = std::round(amount / rate * 100) / 100;
         break;
+    }
     case 1: {
         const std::string coupon = couponOf(sale);
         backOffice_.execute("insert into B_GoodsTicket(TicketNo,Amount) values($1,1)", {coupon});
         b.cardNo() = coupon;
+        record.couponNumbers = {coupon};
         break;
     }
     default:
         break;
     }
+    if (rung)
+        rung(record);
     return b;
+}
+
+RungSale& Cashier::recordOf(const Bill& bill)
+{
+    return sales_.at(static_cast<int>(std::lround(bill.realAmount().toDouble())) - amountOf(0));
 }
 
 int Cashier::checkout(Bill& bill)
@@ -48,14 +71,20 @@ int Cashier::checkout(Bill& bill)
     sale_.member.VIPCardKind = card ? MemberCardKind::Other : MemberCardKind::Unknown;
     SqliteDatabase& local = terminal_.dm.conClient();
     BillNumbering numbering(local.statements<NumberingStatements>(), terminal_.clock);
+    int result = -1;
     try {
-        return SaveBill(terminal_.db().statements<SaleStatements>(), local.statements<SaleStatements>(), numbering,
-                        person_, terminal_.state, bill, false, cardOf(sale_))
-            .result;
+        result = SaveBill(terminal_.db().statements<SaleStatements>(), local.statements<SaleStatements>(), numbering,
+                          person_, terminal_.state, bill, false, cardOf(sale_))
+                     .result;
     } catch (const DbError& e) {
         std::cout << "  the save threw: " << e.what() << "\n";
-        return -1;
     }
+    RungSale& record = recordOf(bill);
+    record.told = toldSaved(result) ? Told::Saved : result == BillOutcomeUnknown ? Told::Unknown : Told::Failed;
+    record.billNo = bill.billNo().toString();
+    if (rung)
+        rung(record);
+    return result;
 }
 
 ToldSale Cashier::settle(Bill& bill, int result)

@@ -3,17 +3,22 @@
 #include "base/bill.h"
 #include "base/sale.h"
 #include "config/terminal.h"
-#include "faults/sale_audit.h"
+#include "faults/rung_sale.h"
+#include "faults/told_sale.h"
 #include "storage/bill_saving.h"
 #include "support/scripted_person.h"
 
+#include <functional>
+#include <map>
 #include <random>
 
 namespace pos::test {
 
 // The cashier of the campaign at a terminal: rings up sales, charges them as checkout
 // saves them, charges again when told a save failed, and uploads as the register does.
-// Answers yes to every question.
+// Answers yes to every question. Each sale goes to `rung` as it is rung up (killed, if
+// nothing more is heard of it) and again after each checkout with what the cashier was
+// told.
 class Cashier {
 public:
     // `backOffice` issues the coupons; sales take their ids after `lastSale`.
@@ -37,12 +42,17 @@ public:
 
     std::mt19937 rng;
     int lastSale;
+    std::function<void(const RungSale&)> rung;
 
 private:
+    // The record of the sale a bill of this cashier holds: its amount tells it.
+    RungSale& recordOf(const Bill& bill);
+
     Terminal& terminal_;
     ScriptedPerson& person_;
     Sale& sale_;
     Database& backOffice_;
+    std::map<int, RungSale> sales_;
 };
 
 // A result of SaveBill the cashier hears as saved.

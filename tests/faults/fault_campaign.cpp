@@ -1,7 +1,7 @@
 // The fault campaign: sales saved and uploaded by the terminal's own logic against the
 // test cluster while the network, the server, the process and the local file fail, each
-// judged against what the cashier was told. Arguments: [--full] [--known] [--seed N]
-// [--only WORD] (the kinds whose name holds WORD, to reproduce a finding)
+// judged against what the cashier was told. Arguments: [--full] [--known] [--soak MINUTES]
+// [--seed N] [--only WORD] (the kinds whose name holds WORD, to reproduce a finding)
 // [--local-sync-off] (the power cut's control: its till's local file not synced). A kind
 // whose name ends in "(known)" shows a fault not fixed yet: it runs with --full, or with
 // --known in the bounded form too.
@@ -13,7 +13,9 @@
 #include "faults/terminal_kills.h"
 #include "faults/terminal_process.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -24,12 +26,26 @@ namespace pos::test {
 namespace {
 
 struct Options {
-    unsigned seed = 20;
+    unsigned seed = 0;
     bool full = false;
-    bool known = false;  // runs the kinds of known faults in the bounded form too
-    std::string only;  // runs only the kinds whose name holds it
+    bool known = false;   // runs the kinds of known faults in the bounded form too
+    int soakMinutes = 0;  // rounds until the time is up
+    std::string only;     // runs only the kinds whose name holds it
     bool localSyncOff = false;
 };
+
+// The full campaign runs rounds until at least this many faults fired.
+constexpr int kFullFaults = 1000;
+
+// A seed of its own for each run, so that runs add up to more than one path.
+unsigned freshSeed()
+{
+    unsigned seed = 0;
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    if (!random.read(reinterpret_cast<char*>(&seed), sizeof seed))
+        seed = static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count());
+    return seed % 1000000000;
+}
 
 using Fault = TcpProxy::Fault;
 using Moment = TcpProxy::Moment;
@@ -44,7 +60,7 @@ public:
     {
     }
 
-    // One round of every kind; the full campaign runs rounds until 500 faults.
+    // One round of every kind; the full campaign runs rounds until kFullFaults faults.
     void round(int round)
     {
         const std::string at = prefix_ + "round " + std::to_string(round) + ": ";
@@ -105,11 +121,14 @@ public:
         }
         const char* cluster = std::getenv("POS_TEST_PGCLUSTER");
         if (cluster && wanted(restart_)) {
+            // Left alone, a step is mostly over before the server goes down; every other
+            // pair of restarts makes it wait inside the server for a row until then.
             for (int i = 0; i < (options_.full ? 6 : 2); ++i) {
                 const int delay = static_cast<int>(shop_.cashier.rng() % 40);
-                restartTheServer(shop_, cluster, i % 2 == 1, delay, restart_,
+                const bool waits = i / 2 % 2 == 0;
+                restartTheServer(shop_, cluster, i % 2 == 1, delay, waits, restart_,
                                  at + "server restarted " + std::to_string(delay) + " ms into the "
-                                     + (i % 2 ? "upload" : "save"));
+                                     + (i % 2 ? "upload" : "save") + (waits ? " waiting for a stock row" : ""));
             }
         }
         for (bool duringUpload : {false, true})
@@ -213,14 +232,15 @@ public:
         uploadStatements_ = statementsOfAnUpload(shop_);
         std::cout << "a save sends " << saveStatements_ << " statements, an upload of two bills "
                   << uploadStatements_ << "\n";
-        for (int r = 1; r == 1 || (options_.full && total() < 500 && total() > 0); ++r)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(options_.soakMinutes);
+        for (int r = 1; r == 1 || (options_.full && total() < kFullFaults && total() > 0)
+                        || std::chrono::steady_clock::now() < end;
+             ++r)
             round(r);
-        return report({cutSave_, cutUpload_, secondCut_, cutStep_, blackHole_, restart_, conflict_, diskFull_, kill_, deleted_, older_, midSale_, holdKill_,
-                       powerCut_, ioError_, lockStock_, lockCard_, lockCoupon_, lockCut_, killCheckout_, killUpload_,
-                       killCatchUp_, killDownload_, inDoubt_, afterUpload_},
-                      std::cout)
-                   ? 0
-                   : 1;
+        std::vector<FaultTally> tallies;
+        for (const FaultTally* t : kinds())
+            tallies.push_back(*t);
+        return report(tallies, std::cout) ? 0 : 1;
     }
 
 private:
@@ -231,13 +251,18 @@ private:
                && (!known || options_.full || options_.known);
     }
 
+    std::vector<const FaultTally*> kinds() const
+    {
+        return {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_,
+                &kill_, &deleted_, &older_, &midSale_, &holdKill_, &powerCut_, &ioError_, &lockStock_, &lockCard_,
+                &lockCoupon_, &lockCut_, &killCheckout_, &killUpload_, &killCatchUp_, &killDownload_, &inDoubt_,
+                &afterUpload_};
+    }
+
     int total() const
     {
         int n = 0;
-        for (const FaultTally* t : {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_, &kill_,
-                                    &deleted_, &older_, &midSale_, &holdKill_, &powerCut_, &ioError_, &lockStock_,
-                                    &lockCard_, &lockCoupon_, &lockCut_, &killCheckout_, &killUpload_, &killCatchUp_,
-                                    &killDownload_, &inDoubt_, &afterUpload_})
+        for (const FaultTally* t : kinds())
             n += t->injections;
         return n;
     }
@@ -286,6 +311,7 @@ int main(int argc, char** argv)
     if (pos::test::isTerminalRun(argc, argv))
         return pos::test::runTerminal(argc, argv);
     pos::test::Options options;
+    options.seed = pos::test::freshSeed();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--full") {
@@ -298,10 +324,18 @@ int main(int argc, char** argv)
             options.only = argv[++i];
         } else if (arg == "--seed" && i + 1 < argc) {
             options.seed = static_cast<unsigned>(std::stoul(argv[++i]));
+        } else if (arg == "--soak" && i + 1 < argc) {
+            options.soakMinutes = std::stoi(argv[++i]);
         } else {
-            std::cerr << "usage: fault_campaign [--full] [--known] [--seed N] [--only KIND-WORD] [--local-sync-off]\n";
+            std::cerr << "usage: fault_campaign [--full] [--known] [--soak MINUTES] [--seed N] [--only KIND-WORD] "
+                         "[--local-sync-off]\n";
             return 2;
         }
     }
+    std::cout << "seed " << options.seed << "; replay with: scripts/faults.sh --seed " << options.seed
+              << (options.full ? " --full" : "") << (options.known ? " --known" : "")
+              << (options.localSyncOff ? " --local-sync-off" : "")
+              << (options.soakMinutes ? " --soak " + std::to_string(options.soakMinutes) : std::string())
+              << (options.only.empty() ? std::string() : " --only '" + options.only + "'") << std::endl;
     return pos::test::Campaign(options).run();
 }

@@ -40,21 +40,48 @@ std::vector<ToldSale> sellOffline(CampaignShop& shop)
 }
 
 // The fault cleared: the cashier settles the sale told not saved, the waiting bills go up.
-void settleAndJudge(CampaignShop& shop, std::vector<ToldSale> told, Bill* sale, int result, bool counted,
+void settleAndJudge(CampaignShop& shop, std::vector<ToldSale> told, Bill* sale, int result, bool fired,
                     Clock::duration took, FaultTally& tally, const std::string& where)
 {
     shop.clearFault();
-    if (counted)
-        ++tally.injections;
+    tally.tried(fired);
+    if (!fired)
+        std::cout << "  " << where << ": the fault did not fire\n";
     if (sale)
         told.push_back(shop.cashier.settle(*sale, result));
-    const bool waiting = !shop.cashier.uploadWaiting();
+    shop.cashier.uploadWaiting();
     if (shop.overran(took)) {
         ++tally.stuck;
         std::cout << "finding (stuck) " << where << ": the step took "
                   << std::chrono::duration_cast<std::chrono::seconds>(took).count() << " s\n";
     }
-    shop.audit.judge(told, waiting, tally, where);
+    shop.judge(told, tally, where);
+}
+
+// No file of the process may grow, nor be written at all, while it lasts: the local
+// file and its journal cannot be written.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit full = saved_;
+        full.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// Every fault armed met its statement.
+bool allFired(CampaignShop& shop, int firedBefore, const std::vector<StatementFault>& faults)
+{
+    return shop.network.proxy.firings() - firedBefore >= static_cast<int>(faults.size());
 }
 
 // What a fault of the server falls on: the save of the next sale, or the upload of two
@@ -76,9 +103,9 @@ struct SaveOrUpload {
         took = Clock::now() - start;
     }
 
-    void settleAndJudge(bool counted, FaultTally& tally, const std::string& where)
+    void settleAndJudge(bool fired, FaultTally& tally, const std::string& where)
     {
-        test::settleAndJudge(shop, told, sale ? &*sale : nullptr, result, counted, took, tally,
+        test::settleAndJudge(shop, told, sale ? &*sale : nullptr, result, fired, took, tally,
                              where + " sale " + std::to_string(shop.cashier.lastSale));
     }
 
@@ -142,7 +169,7 @@ void faultTheStep(CampaignShop& shop, const RegisterStep& step, const std::vecto
         std::cout << "  the step ended: " << e.what() << "\n";
     }
     const auto took = Clock::now() - start;
-    const bool counted = shop.network.proxy.firings() > fired;
+    const bool counted = allFired(shop, fired, faults);
     Bill b = shop.cashier.nextSale();
     settleAndJudge(shop, {}, &b, BillNotSaved, counted, took, tally,
                    where + " sale " + std::to_string(shop.cashier.lastSale));
@@ -157,7 +184,7 @@ void faultTheSave(CampaignShop& shop, const std::vector<StatementFault>& faults,
     const auto start = Clock::now();
     const int result = shop.cashier.checkout(b);
     const auto took = Clock::now() - start;
-    settleAndJudge(shop, {}, &b, result, shop.network.proxy.firings() > fired, took, tally,
+    settleAndJudge(shop, {}, &b, result, allFired(shop, fired, faults), took, tally,
                    where + " sale " + std::to_string(shop.cashier.lastSale));
 }
 
@@ -170,25 +197,41 @@ void faultTheUpload(CampaignShop& shop, const std::vector<StatementFault>& fault
     const auto start = Clock::now();
     shop.cashier.upload();
     const auto took = Clock::now() - start;
-    settleAndJudge(shop, told, nullptr, 0, shop.network.proxy.firings() > fired, took, tally,
+    settleAndJudge(shop, told, nullptr, 0, allFired(shop, fired, faults), took, tally,
                    where + " sales " + std::to_string(told.front().id) + "-" + std::to_string(told.back().id));
 }
 
 void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool duringUpload, int delayMs,
-                      FaultTally& tally, const std::string& where)
+                      bool stepWaits, FaultTally& tally, const std::string& where)
 {
     SaveOrUpload step(shop, duringUpload);
+    // Another session holds the stock row of a goods of the sale, so the step waits for it
+    // until the server goes down under both.
+    if (stepWaits) {
+        shop.server().execute("begin");
+        shop.server().execute("select Quantity from D_Stock where StoreId=$1 and GoodsId=$2 for update",
+                              {kStoreId, 101 + delayMs % 2});
+    }
     const std::string command =
         std::string(POS_SOURCE_DIR) + "/scripts/pg-cluster.sh restart '" + clusterDir + "' >/dev/null 2>&1";
+    std::optional<Clock::time_point> restarted;
     std::thread restart([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (std::system(command.c_str()) != 0)
             std::cout << "  the server did not restart\n";
+        else
+            restarted = Clock::now();
     });
+    PgDatabase& connection = shop.dm.conServer();
+    const int session = connection.backendPid();
     step.run();
+    const auto stepEnded = Clock::now();
+    // The step met the restart when its connection broke under it (it is closed, or the
+    // step opened a new one), or the server was back before the step was over.
+    const bool broke = !connection.isOpen() || connection.backendPid() != session;
     restart.join();
     shop.reconnect();
-    step.settleAndJudge(true, tally, where);
+    step.settleAndJudge(broke || (restarted && *restarted < stepEnded), tally, where);
 }
 
 void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, FaultTally& tally,
@@ -245,28 +288,28 @@ void fillTheDisk(CampaignShop& shop, bool duringUpload, FaultTally& tally, const
 {
     std::vector<ToldSale> told = duringUpload ? sellOffline(shop) : std::vector<ToldSale>{};
     const auto start = Clock::now();
+    bool refused = false;
     if (duringUpload) {
-        // No file of the process may grow: the local file's journal cannot be written.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit full = saved;
-        full.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &full);
-        shop.cashier.upload();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
+        {
+            const FullDisk full;
+            shop.cashier.upload();
+        }
+        // With the server healthy, only the refused deletes leave bills behind.
+        refused = !shop.local().query("select BillNo from PosBill").empty();
     } else {
         shop.state.NetMode = Offline;
         Bill b = shop.cashier.nextSale();
-        const std::int64_t pages = shop.local().query("pragma page_count").at(0, "page_count").toInt();
-        shop.local().execute("pragma max_page_count=" + std::to_string(pages));
-        const int result = shop.cashier.checkout(b);
-        shop.local().execute("pragma max_page_count=1073741823");
+        int result = BillNotSaved;
+        {
+            const FullDisk full;
+            result = shop.cashier.checkout(b);
+        }
+        refused = !toldSaved(result);
         told.push_back(shop.cashier.settle(b, result));
         shop.state.NetMode = Online;
     }
     const auto took = Clock::now() - start;
-    settleAndJudge(shop, told, nullptr, 0, true, took, tally, where + " sale " + std::to_string(shop.cashier.lastSale));
+    settleAndJudge(shop, told, nullptr, 0, refused, took, tally, where + " sale " + std::to_string(shop.cashier.lastSale));
 }
 
 }  // namespace pos::test

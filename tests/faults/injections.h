@@ -37,9 +37,11 @@ void faultTheUpload(CampaignShop& shop, const std::vector<StatementFault>& fault
 // The faults injected into the step; then a sale must still save and go up.
 void faultTheStep(CampaignShop& shop, const RegisterStep& step, const std::vector<StatementFault>& faults,
                   FaultTally& tally, const std::string& where);
-// The server restarted with -m immediate `delayMs` into a save (or an upload).
+// The server restarted with -m immediate `delayMs` into a save (or an upload); with
+// `stepWaits` the step waits for a stock row another session holds meanwhile, so the
+// restart falls inside it.
 void restartTheServer(CampaignShop& shop, const std::string& clusterDir, bool duringUpload, int delayMs,
-                      FaultTally& tally, const std::string& where);
+                      bool stepWaits, FaultTally& tally, const std::string& where);
 // The server rolls the next `times` bills' transactions back as it does the loser of a
 // deadlock or a serialization conflict, during a save (or an upload).
 void conflictOnTheServer(CampaignShop& shop, int times, bool duringUpload, FaultTally& tally,

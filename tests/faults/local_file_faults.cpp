@@ -37,6 +37,7 @@ public:
           cashier(till_.terminal, till_.person, till_.sale, shop.server(), static_cast<unsigned>(shop.cashier.rng()),
                   shop.cashier.lastSale)
     {
+        cashier.rung = [&shop](const RungSale& sale) { shop.history.record(sale); };
         if (how.syncOff && local().isOpen())
             local().execute("pragma synchronous = off");
         till_.state.MachineCode = name.machineCode;
@@ -200,7 +201,7 @@ void restartAndJudge(CampaignShop& shop, const LocalFileTill& how, const TillNam
     LocalTill till(shop, how, name);
     if (!till.local().isOpen()) {
         finding(tally.lost, "lost", where, "the local file does not open after the restart");
-        shop.audit.judge(work.sales, true, tally, where);
+        shop.judge(work.sales, tally, where);
         return;
     }
     const bool resumed = till.resumeSale();
@@ -226,8 +227,8 @@ void restartAndJudge(CampaignShop& shop, const LocalFileTill& how, const TillNam
         finding(tally.doubled, "doubled", where,
                 std::to_string(held) + " bills held, at most " + std::to_string(mayHold) + " were held");
     ClearHeldBills(till.held());
-    const bool waiting = !till.uploadWaiting();
-    shop.audit.judge(work.sales, waiting, tally, where);
+    till.uploadWaiting();
+    shop.judge(work.sales, tally, where, {{name.machineCode, &till.local()}});
 }
 
 int writesAndSyncsOfOfflineWork(CampaignShop& shop, const LocalFileTill& how, FaultTally& tally)

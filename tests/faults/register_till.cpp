@@ -1,7 +1,9 @@
 #include "faults/register_till.h"
 
+#include "pricing/bill_arithmetic.h"
 #include "register/register_fixture.h"
 #include "register/sale_resumption.h"
+#include "storage/coupon_list.h"
 
 #include <iostream>
 #include <utility>
@@ -91,17 +93,54 @@ public:
         return text;
     }
 
-    // Checked out in cash, up to three tries; saved once the register starts the next bill.
-    ToldSale checkout(int id)
+    // The sale on screen as rung up so far, paid in cash exactly: killed, if nothing more
+    // is heard of it.
+    RungSale rung(int id) const
     {
-        const std::string billNo = reg_.sale.bill.billNo().toString();
-        for (int tries = 0; tries < 3; ++tries) {
+        const Bill& bill = reg_.sale.bill;
+        RungSale sale{.id = id,
+                      .terminal = t_.state.MachineCode,
+                      .amount = bill.amount().toDouble(),
+                      .realAmount = bill.realAmount().toDouble(),
+                      .cash = bill.realAmount().toDouble(),
+                      .billNo = bill.billNo().toString(),
+                      .told = Told::Killed};
+        for (std::size_t r = 0; r < bill.detail.size(); ++r) {
+            const auto line = bill.line(r);
+            sale.lines.push_back({.goodsId = static_cast<int>(line.goodsId().toInt()),
+                                  .quantity = line.quantity().toDouble(),
+                                  .price = line.price().toDouble(),
+                                  .amount = line.amount().toDouble(),
+                                  .promotion = line.memo().toString() == "促销",
+                                  .pricedOnline = t_.state.NetMode == Online});
+        }
+        // A coupon tender taken before "+" leaves its part and the cash beside it on the bill.
+        sale.couponNumbers = couponNumbers(bill.cardNo().toString());
+        sale.coupons = bill.cardAmount2().toDouble();
+        if (sale.coupons != 0)
+            sale.cash = bill.cashAmount().toDouble();
+        sale.memberCard = bill.insiderCode().toString();
+        if (!sale.memberCard.empty())
+            sale.points = BillPoints(sale.realAmount, NoPointAmountOf(bill, t_.state), t_.state.PointRate);
+        return sale;
+    }
+
+    // Checked out in cash, up to three tries; saved once the register starts the next
+    // bill. The record goes to the told file with what the cashier was told.
+    ToldSale checkout(int id, int told)
+    {
+        RungSale record = rung(id);
+        const std::string billNo = record.billNo;
+        ToldSale heard{id, false, billNo, true};
+        for (int tries = 0; tries < 3 && !heard.saved; ++tries) {
             view_.charges = {std::string()};
             enter("+");
             if (reg_.sale.bill.detail.empty())
-                return {id, true, billNo, tries > 0};
+                heard = {id, true, billNo, tries > 0};
         }
-        return {id, false, billNo, true};
+        record.told = heard.saved ? Told::Saved : Told::Failed;
+        tellRung(told, record);
+        return heard;
     }
 
     // A restored or recalled sale of the campaign made whole and checked out; its id
@@ -124,7 +163,7 @@ public:
         }
         if (!second)
             scan("6902", 2);
-        tellSale(told, checkout(id));
+        tellSale(told, checkout(id, told));
     }
 
 private:
@@ -136,7 +175,12 @@ private:
     CommandInterpreter interpreter_{t_.terminal, reg_, view_, lines_, devices_.ports()};
 };
 
-void tellScreen(int told, int id, const RegisterTill& till) { tell(told, "screen " + std::to_string(id) + till.lines()); }
+// The lines on screen, and the sale as rung up so far.
+void tellScreen(int told, int id, const RegisterTill& till)
+{
+    tell(told, "screen " + std::to_string(id) + till.lines());
+    tellRung(told, till.rung(id));
+}
 
 // The lines of sale `id`, told on screen after each Enter; with `holds` the bill is held
 // after the first and recalled at once.
@@ -171,7 +215,7 @@ void sellAtRegister(TillOnDirectory& t, Cashier& cashier, int told, bool holds)
     for (;;) {
         const int id = ++cashier.lastSale;
         ringUp(till, told, id, holds);
-        const ToldSale sale = till.checkout(id);
+        const ToldSale sale = till.checkout(id, told);
         tellSale(told, sale);
         if (!sale.saved)
             ::_exit(1);  // the sale stays on screen: the next one must not be added to it
@@ -192,7 +236,7 @@ void sellOnceAtRegister(TillOnDirectory& t, Cashier& cashier, int told, SaleExtr
     if (extra == SaleExtra::Coupon)
         till.payByCoupon(couponOf(id));
     beforeCheckout();
-    tellSale(told, till.checkout(id));
+    tellSale(told, till.checkout(id, told));
 }
 
 void resumeAtRegister(TillOnDirectory& t, Cashier& cashier, int told)

@@ -12,6 +12,9 @@ struct RungLine {
     double price = 0;        // the unit price as sold
     double amount = 0;       // the line's amount as shown
     bool promotion = false;  // sold at the promotion's price: counts against its quota
+    // Priced online: a promotion line took its quantity from the server's counter when it
+    // was priced, whatever became of the sale; offline it took it from the local copy's.
+    bool pricedOnline = true;
 };
 
 // What the cashier was told of the sale's save in the end.

@@ -1,6 +1,6 @@
 #include "faults/sale_restoration.h"
 
-#include "faults/sale_audit.h"
+#include "faults/told_sale.h"
 
 #include <algorithm>
 #include <fstream>

@@ -2,7 +2,6 @@
 
 #include "faults/sale_restoration.h"
 
-
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -12,10 +11,10 @@ namespace {
 
 constexpr int kSalesPerRun = 1000;  // each terminal process takes ids from a range of its own
 
-// The local file and what SQLite keeps beside it.
-// At the register the kill is timed from the first line on screen, not from the start-up.
 std::uintmax_t sizeOf(const std::string& file) { return std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0; }
 
+// The kill is timed from the first sale rung up (at the register, its first line on
+// screen), not from the start-up.
 void awaitSelling(const std::string& toldFile, std::uintmax_t toldBefore)
 {
     for (int waited = 0; waited < 200 && sizeOf(toldFile) == toldBefore; ++waited)
@@ -66,8 +65,9 @@ void judgeRestart(CampaignShop& shop, const TerminalRun& restart, int first, con
     if (atRegister(restart.work))
         judgeRestoration(restart.toldFile, shop.server(), tally, where);
     const TerminalReport report = readTold(restart.toldFile);
-    shop.audit.judge(report.sales, report.waiting, tally,
-                     where + " sales " + std::to_string(first) + "-" + std::to_string(restart.firstSale));
+    for (const RungSale& sale : report.rung)
+        shop.history.record(sale);
+    shop.judge(report.sales, tally, where + " sales " + std::to_string(first) + "-" + std::to_string(restart.firstSale));
 }
 
 void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWork work, FaultTally& tally,
@@ -81,12 +81,11 @@ void killTheTerminal(CampaignShop& shop, int afterMs, LocalFileLoss loss, TillWo
 
     const std::uintmax_t toldBefore = sizeOf(run.toldFile);
     const pid_t seller = startTerminal(run);
-    if (atRegister(work))
-        awaitSelling(run.toldFile, toldBefore);
+    awaitSelling(run.toldFile, toldBefore);
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    const bool selling = sizeOf(run.toldFile) > toldBefore;
     ::kill(seller, SIGKILL);
-    awaitTerminal(seller);
-    ++tally.injections;
+    tally.tried(awaitTerminal(seller) && selling);
 
     run = restartOf(run);
     if (loss != LocalFileLoss::None) {

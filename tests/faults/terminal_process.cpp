@@ -2,6 +2,7 @@
 
 #include "faults/cashier.h"
 #include "faults/register_till.h"
+#include "faults/rung_sale_text.h"
 #include "faults/till_on_directory.h"
 #include "faults/till_steps.h"
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -99,7 +101,7 @@ pid_t startTerminal(const TerminalRun& run)
     return child;
 }
 
-void awaitTerminal(pid_t terminal)
+bool awaitTerminal(pid_t terminal)
 {
     int status = 0;
     ::waitpid(terminal, &status, 0);
@@ -107,6 +109,7 @@ void awaitTerminal(pid_t terminal)
         std::cout << "  the terminal process ended with " << WEXITSTATUS(status) << "\n";
     else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
         std::cout << "  the terminal process ended by signal " << WTERMSIG(status) << "\n";
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 int runTerminal(int, char** argv)
@@ -116,13 +119,13 @@ int runTerminal(int, char** argv)
     TillOnDirectory t(run.dir, run.registryName, waitsOnALock(run.work) ? PgTimeouts{} : kShortTimeouts);
     Cashier cashier(t.terminal, t.person, t.sale, t.dm.conServer(), run.seed, run.firstSale - 1);
     const int told = ::open(run.toldFile.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    cashier.rung = [told](const RungSale& sale) { tellRung(told, sale); };
     if (run.restart) {
         if (atRegister(run.work))
             resumeAtRegister(t, cashier, told);
         Bill b = cashier.nextSale();
         tellSale(told, cashier.settle(b, BillNotSaved));
-        if (!cashier.uploadWaiting())
-            tell(told, "waiting");
+        cashier.uploadWaiting();
         return 0;
     }
     switch (run.work) {
@@ -147,9 +150,7 @@ int runTerminal(int, char** argv)
     for (;;) {
         t.state.NetMode = cashier.rng() % 3 == 0 ? Offline : Online;
         Bill b = cashier.nextSale();
-        const ToldSale sale = cashier.settle(b, BillNotSaved);
-        if (sale.saved)
-            tellSale(told, sale);
+        tellSale(told, cashier.settle(b, BillNotSaved));
         if (t.state.NetMode == Online && cashier.rng() % 4 == 0)
             cashier.uploadWaiting();
     }
@@ -158,16 +159,23 @@ int runTerminal(int, char** argv)
 TerminalReport readTold(const std::string& toldFile)
 {
     TerminalReport report;
+    std::map<int, RungSale> rung;
     std::ifstream in(toldFile);
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         std::string kind;
         ToldSale sale{};
-        if (words >> kind && kind == "sale" && words >> sale.id >> sale.billNo >> sale.saved >> sale.stuck)
+        if (words >> kind && kind == "sale" && words >> sale.id >> sale.billNo >> sale.saved >> sale.stuck) {
             report.sales.push_back(sale);
-        else if (kind == "waiting")
-            report.waiting = true;
+        } else if (kind == "rung") {
+            std::string rest;
+            std::getline(words, rest);
+            if (const std::optional<RungSale> record = rungSaleOf(rest))
+                rung[record->id] = *record;
+        }
     }
+    for (const auto& [id, record] : rung)
+        report.rung.push_back(record);
     return report;
 }
 

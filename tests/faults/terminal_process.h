@@ -1,6 +1,7 @@
 #pragma once
 
-#include "faults/sale_audit.h"
+#include "faults/rung_sale.h"
+#include "faults/told_sale.h"
 
 #include <sys/types.h>
 
@@ -49,19 +50,21 @@ bool isTerminalRun(int argc, char** argv);
 
 // This program started again as the terminal of the run; its process id.
 pid_t startTerminal(const TerminalRun& run);
-// Waits for the terminal's end; an end other than by its work or SIGKILL is told on stdout.
-void awaitTerminal(pid_t terminal);
+// Waits for the terminal's end; an end other than by its work or SIGKILL is told on
+// stdout. True when SIGKILL ended it.
+bool awaitTerminal(pid_t terminal);
 
 // The terminal as the program runs it after start-up, in a process of its own: sells
 // online and offline with uploads now and then, or after a restart one sale online and
-// the upload. Each sale told saved goes to the told file, fsynced, before the next one:
-// "sale ID BILLNO SAVED STUCK"; "waiting" when bills still wait after the upload.
+// the upload. Each sale goes to the told file, fsynced, as it is rung up and after each
+// checkout ("rung RECORD", see rung_sale_text.h), and once settled
+// "sale ID BILLNO SAVED STUCK", before the next one.
 int runTerminal(int argc, char** argv);
 
-// The told file read back: sales told, and whether bills were left waiting.
+// The told file read back: the sales settled, and the last record of each sale rung up.
 struct TerminalReport {
     std::vector<ToldSale> sales;
-    bool waiting = false;
+    std::vector<RungSale> rung;
 };
 TerminalReport readTold(const std::string& toldFile);
 

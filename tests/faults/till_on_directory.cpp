@@ -1,5 +1,6 @@
 #include "faults/till_on_directory.h"
 
+#include "faults/rung_sale_text.h"
 #include "register/new_bill.h"
 #include "support/signed_on_terminal.h"
 
@@ -9,11 +10,6 @@
 #include <limits>
 
 namespace pos::test {
-namespace {
-
-constexpr const char* kTillCode = "08";  // a till of its own beside the shop's terminal 07
-
-}  // namespace
 
 TillOnDirectory::TillOnDirectory(const std::string& dir, const std::string& registryName, const PgTimeouts& timeouts)
     : TerminalParts(dir + "POS.ini", dir + "POS.mdb", registryName)
@@ -45,5 +41,7 @@ void tellSale(int fd, const ToldSale& sale)
     tell(fd, "sale " + std::to_string(sale.id) + " " + (sale.billNo.empty() ? "-" : sale.billNo) + " "
                  + std::to_string(sale.saved) + " " + std::to_string(sale.stuck));
 }
+
+void tellRung(int fd, const RungSale& sale) { tell(fd, "rung " + textOf(sale)); }
 
 }  // namespace pos::test

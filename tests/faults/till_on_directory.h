@@ -1,13 +1,16 @@
 #pragma once
 
 #include "base/sale.h"
-#include "faults/sale_audit.h"
+#include "faults/rung_sale.h"
+#include "faults/told_sale.h"
 #include "support/proxied_server.h"
 #include "support/terminal_parts.h"
 
 #include <string>
 
 namespace pos::test {
+
+inline constexpr const char* kTillCode = "08";  // a till of its own beside the shop's terminal 07
 
 // A terminal (till 08) on an existing directory, as the program has it after start-up
 // and sign-on, online, its counter past the server's numbers; its server connection waits
@@ -24,5 +27,7 @@ public:
 void tell(int fd, const std::string& line);
 // "sale ID BILLNO SAVED STUCK"
 void tellSale(int fd, const ToldSale& sale);
+// "rung RECORD": the sale as rung up and told so far
+void tellRung(int fd, const RungSale& sale);
 
 }  // namespace pos::test
