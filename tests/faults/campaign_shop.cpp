@@ -2,8 +2,6 @@
 
 #include "support/member_cards.h"
 
-#include <limits>
-
 namespace pos::test {
 namespace {
 
@@ -22,7 +20,7 @@ Database& arranged(Database& server)
 CampaignShop::CampaignShop(unsigned seed) : cashier(terminal, person, sale, arranged(server()), seed)
 {
     state.PointRate = 1;
-    log.expected = std::numeric_limits<std::size_t>::max();  // the engine's texts of the faults
+    log.expected = StrictErrorLog::anyNumber;  // the engine's texts of the faults
 }
 
 void CampaignShop::clearFault()
