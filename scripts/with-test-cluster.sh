@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up on Debian 12, then runs the given command with a private PostgreSQL
-# cluster on a random loopback port, named to it by POS_TEST_PGHOST and POS_TEST_PGUSER,
+# cluster on a free loopback port, named to it by POS_TEST_PGHOST and POS_TEST_PGUSER,
 # its directory by POS_TEST_PGCLUSTER (for restarting it).
 # The cluster is stopped and removed when the command ends. A leading --packages installs
 # what is missing without building build/ (for commands that build elsewhere).
@@ -12,9 +12,8 @@ if [ "${1:-}" = --packages ]; then setup_flags=(--packages); shift; fi
 
 cluster=$(mktemp -d /tmp/pos-test-pg.XXXXXX)
 chmod 755 "$cluster"
-port=$(( 41000 + RANDOM % 20000 ))
 trap '"$root/scripts/pg-cluster.sh" stop "$cluster"; rm -rf "$cluster"' EXIT
-"$root/scripts/pg-cluster.sh" start "$cluster" "$port"
+port=$("$root/scripts/pg-cluster.sh" start "$cluster")
 
 export POS_TEST_PGHOST="127.0.0.1:$port" POS_TEST_PGUSER=postgres POS_TEST_PGCLUSTER="$cluster"
 "$@"

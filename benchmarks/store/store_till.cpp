@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 
 namespace pos::bench {
@@ -43,7 +42,7 @@ StoreTill::StoreTill(const std::string& registryName, const std::string& machine
     state.StoreId = StoreMix::kStoreId;
     state.OperatorId = StoreMix::kOperatorId;
     state.PointRate = 1;
-    log.expected = std::numeric_limits<std::size_t>::max();  // the engine's texts of conflicts
+    log.expected = test::StrictErrorLog::anyNumber;  // the engine's texts of conflicts
     if (!dm.openLocalDatabase())
         throw std::runtime_error("till " + machineCode + ": the local file does not open");
     if (!dm.connectToServer(settings.serverLogin(), registryName) || !dm.selectAccountSet())

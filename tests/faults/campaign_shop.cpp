@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include <limits>
-
 namespace pos::test {
 namespace {
 
@@ -27,7 +25,7 @@ CampaignShop::CampaignShop(unsigned seed) : cashier(terminal, person, sale, arra
 {
     state.PointRate = 1;
     cashier.rung = [this](const RungSale& sale) { history.record(sale); };
-    log.expected = std::numeric_limits<std::size_t>::max();  // the engine's texts of the faults
+    log.expected = StrictErrorLog::anyNumber;  // the engine's texts of the faults
 }
 
 void CampaignShop::clearFault()

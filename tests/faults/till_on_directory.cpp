@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <iostream>
-#include <limits>
 
 namespace pos::test {
 
@@ -18,7 +17,7 @@ TillOnDirectory::TillOnDirectory(const std::string& dir, const std::string& regi
     state.MachineCode = kTillCode;
     state.IniFileName = settings.path();
     state.PointRate = 1;
-    log.expected = std::numeric_limits<std::size_t>::max();
+    log.expected = StrictErrorLog::anyNumber;
     dm.conServer().setTimeouts(timeouts);
     if (!dm.openLocalDatabase())
         std::cout << "  the local file does not open: " << dm.conClient().lastError() << "\n";

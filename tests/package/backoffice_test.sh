@@ -8,14 +8,7 @@ tool="$source_dir/packaging/pos-backoffice"
 cluster=$(mktemp -d /tmp/pos-backoffice-test.XXXXXX)
 chmod 755 "$cluster"
 trap '"$source_dir/scripts/pg-cluster.sh" stop "$cluster"; rm -rf "$cluster"' EXIT
-# A random port may be taken by another test's cluster: another one then, a few times.
-for try in 1 2 3 4 5; do
-  port=$(( 41000 + RANDOM % 20000 ))
-  PGCLUSTER_AUTH=scram-sha-256 PGCLUSTER_PASSWORD=admin "$source_dir/scripts/pg-cluster.sh" start "$cluster" "$port" \
-    && break
-  cat "$cluster/server.log" >&2 || true
-  [ "$try" -lt 5 ] || exit 1
-done
+port=$(PGCLUSTER_AUTH=scram-sha-256 PGCLUSTER_PASSWORD=admin "$source_dir/scripts/pg-cluster.sh" start "$cluster")
 export PGHOST=127.0.0.1 PGPORT=$port PGUSER=postgres PGPASSWORD=admin
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

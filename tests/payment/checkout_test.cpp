@@ -68,20 +68,21 @@ struct PaidCase {
     const char* message;  // nullptr: passes and the bill is saved
     const char* paidAfter;
     const char* change;
+    double changeSaved;  // the bill's ChangeAmount, when saved
 };
 
 TEST_F(CheckoutTest, PaidAmountIsCheckedBeforeTheBillIsSaved)
 {
     const PaidCase cases[] = {
-        {"ExactAmountByEnterAlone", 95, "", nullptr, "95.00  ", "0.00   "},
-        {"BlanksCountAsEmpty", 95, "   ", nullptr, "95.00  ", "0.00   "},
-        {"ChangeOfFive", 95, "100", nullptr, "100", "5.00   "},
-        {"ChangeJustBelowHundred", 95, "194.99", nullptr, "194.99", "99.99  "},
-        {"ChangeOfHundred", 95, "195", "找赎金额不能大于100！", "195", "100.00 "},
-        {"ChangeThatShowsAsHundred", 28.01, "128.01", "找赎金额不能大于100！", "128.01", "100.00 "},
-        {"PaidTooLittle", 95, "90", "客付金额不能小于应收金额！", "90", "-5.00  "},
-        {"Letters", 95, "abc", "输入的客付金额不是数值！", "abc", "0.00"},
-        {"NumberFollowedByLetters", 95, "100元", "输入的客付金额不是数值！", "100元", "0.00"},
+        {"ExactAmountByEnterAlone", 95, "", nullptr, "95.00  ", "0.00   ", 0},
+        {"BlanksCountAsEmpty", 95, "   ", nullptr, "95.00  ", "0.00   ", 0},
+        {"ChangeOfFive", 95, "100", nullptr, "100", "5.00   ", 5},
+        {"ChangeJustBelowHundred", 95, "194.99", nullptr, "194.99", "99.99  ", 99.99},
+        {"ChangeOfHundred", 95, "195", "找赎金额不能大于100！", "195", "100.00 ", 0},
+        {"ChangeThatShowsAsHundred", 28.01, "128.01", "找赎金额不能大于100！", "128.01", "100.00 ", 0},
+        {"PaidTooLittle", 95, "90", "客付金额不能小于应收金额！", "90", "-5.00  ", 0},
+        {"Letters", 95, "abc", "输入的客付金额不是数值！", "abc", "0.00", 0},
+        {"NumberFollowedByLetters", 95, "100元", "输入的客付金额不是数值！", "100元", "0.00", 0},
     };
     for (const PaidCase& pc : cases) {
         SCOPED_TRACE(pc.name);
@@ -106,13 +107,14 @@ TEST_F(CheckoutTest, PaidAmountIsCheckedBeforeTheBillIsSaved)
         }
         EXPECT_TRUE(fx_.person.messages.empty());
         const Bill& b = sale_.bill;
-        const double change = c.amounts().change;
         EXPECT_DOUBLE_EQ(b.realAmount().toDouble(), pc.amount);
         EXPECT_DOUBLE_EQ(b.cashAmount().toDouble(), pc.amount);
-        EXPECT_DOUBLE_EQ(b.changeAmount().toDouble(), change);
+        EXPECT_DOUBLE_EQ(b.changeAmount().toDouble(), pc.changeSaved);
         RowSet saved = fx_.savedBill(b.billNo());
         ASSERT_EQ(saved.size(), 1u);
-        EXPECT_DOUBLE_EQ(saved.first("ChangeAmount").toDouble(), change);
+        EXPECT_DOUBLE_EQ(saved.first("RealAmount").toDouble(), pc.amount);
+        EXPECT_DOUBLE_EQ(saved.first("CashAmount").toDouble(), pc.amount);
+        EXPECT_DOUBLE_EQ(saved.first("ChangeAmount").toDouble(), pc.changeSaved);
     }
 }
 
@@ -122,21 +124,22 @@ struct WriteOffCase {
     std::vector<std::string> inputs;  // one write-off after the other
     const char* due;
     bool refused;
+    double realAmount;  // the bill's RealAmount and CashAmount once paid
 };
 
 TEST_F(CheckoutTest, WriteOffLowersTheAmountDueWithinItsLimits)
 {
     fx_.state.OperatorId = kGiveAwayAndWriteOffCashier;
     const WriteOffCase cases[] = {
-        {"FiftyCents", 95.5, {"0.5"}, "95.00  ", false},
-        {"ExactlyHalf", 100, {"50"}, "50.00  ", false},
-        {"MoreThanHalf", 100, {"60"}, "100.00 ", true},
-        {"Hundred", 300, {"100"}, "300.00 ", true},
-        {"JustBelowHundred", 300, {"99.99"}, "200.01 ", false},
-        {"Negative", 95.5, {"-1"}, "95.50  ", true},
-        {"CancelledDialogAnswersZero", 95.5, {"0"}, "95.50  ", false},
-        {"SecondReplacesFirst", 95.5, {"0.5", "0.3"}, "95.20  ", false},
-        {"RefusedSecondKeepsFirst", 95.5, {"0.5", "60"}, "95.00  ", true},
+        {"FiftyCents", 95.5, {"0.5"}, "95.00  ", false, 95},
+        {"ExactlyHalf", 100, {"50"}, "50.00  ", false, 50},
+        {"MoreThanHalf", 100, {"60"}, "100.00 ", true, 100},
+        {"Hundred", 300, {"100"}, "300.00 ", true, 300},
+        {"JustBelowHundred", 300, {"99.99"}, "200.01 ", false, 200.01},
+        {"Negative", 95.5, {"-1"}, "95.50  ", true, 95.5},
+        {"CancelledDialogAnswersZero", 95.5, {"0"}, "95.50  ", false, 95.5},
+        {"SecondReplacesFirst", 95.5, {"0.5", "0.3"}, "95.20  ", false, 95.2},
+        {"RefusedSecondKeepsFirst", 95.5, {"0.5", "60"}, "95.00  ", true, 95},
     };
     for (const WriteOffCase& wc : cases) {
         SCOPED_TRACE(wc.name);
@@ -154,10 +157,9 @@ TEST_F(CheckoutTest, WriteOffLowersTheAmountDueWithinItsLimits)
                                              : std::vector<std::string>{});
 
         ASSERT_TRUE(c.complete());
-        const double due = c.amounts().due;
         EXPECT_DOUBLE_EQ(sale_.bill.amount().toDouble(), wc.amount) << "the lines' sum stays";
-        EXPECT_DOUBLE_EQ(sale_.bill.realAmount().toDouble(), due);
-        EXPECT_DOUBLE_EQ(sale_.bill.cashAmount().toDouble(), due);
+        EXPECT_DOUBLE_EQ(sale_.bill.realAmount().toDouble(), wc.realAmount);
+        EXPECT_DOUBLE_EQ(sale_.bill.cashAmount().toDouble(), wc.realAmount);
     }
 }
 

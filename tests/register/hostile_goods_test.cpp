@@ -2,7 +2,6 @@
 // the register, the customer display and the receipt stay whole and show what makes sense.
 #include "register/register_fixture.h"
 
-#include "base/number_format.h"
 #include "peripherals/customer_display.h"
 #include "support/temp_dir.h"
 #include "support/pseudo_terminal.h"
@@ -30,6 +29,9 @@ struct HostileGoods {
     // The line sold, or the message that refuses it.
     std::optional<double> soldAt;
     const char* refusal = "";
+    // The amount due of the line sold as the register shows it in 7 characters; the pole
+    // display shows it in 8.
+    const char* due = "";
     // The name as the 30-byte receipt prints it, in its 13-byte column (GBK).
     std::string printedName = "";
 };
@@ -47,18 +49,21 @@ std::string repeated(const std::string& text, int times)
 const HostileGoods kHostileGoods[] = {
     // The server's column holds 80 characters, the local file any number; cut on the
     // receipt to its column, where the last character may lose its second byte.
-    {"ThousandCharacterNameOffline", Offline, repeated("长", 1000), Value("个"), 2.5, "", "", 2.5, "",
+    {"ThousandCharacterNameOffline", Offline, repeated("长", 1000), Value("个"), 2.5, "", "", 2.5, "", "   2.50",
      repeated("\xB3\xA4", 6) + "\xB3"},
-    {"LongestServerNameOnline", Online, repeated("Ab", 40), Value("个"), 2.5, "", "", 2.5, "", "AbAbAbAbAbAbA"},
+    {"LongestServerNameOnline", Online, repeated("Ab", 40), Value("个"), 2.5, "", "", 2.5, "", "   2.50",
+     "AbAbAbAbAbAbA"},
     // Control characters would drive the printer: blanks instead.
-    {"ControlCharactersOnline", Online, "奶\x1b@\r\n粉\t", Value("袋"), 3, "", "", 3.0, "",
+    {"ControlCharactersOnline", Online, "奶\x1b@\r\n粉\t", Value("袋"), 3, "", "", 3.0, "", "   3.00",
      "\xC4\xCC @  \xB7\xDB     "},
-    {"ControlCharactersOffline", Offline, "\x07\x0c" "Tea\x7f", Value("袋"), 3, "", "", 3.0, "", "  Tea        "},
+    {"ControlCharactersOffline", Offline, "\x07\x0c" "Tea\x7f", Value("袋"), 3, "", "", 3.0, "", "   3.00",
+     "  Tea        "},
     // Characters GBK lacks print as one question mark each.
-    {"OutsideGbkOnline", Online, "咖啡😀", Value("杯"), 8, "", "", 8.0, "", "\xBF\xA7\xB7\xC8?        "},
-    {"OutsideGbkOffline", Offline, "\xF0\x9F\x8D\xB5茶", Value("杯"), 8, "", "", 8.0, "", "?\xB2\xE8          "},
-    {"EmptyUnitOnline", Online, "毛巾", Value(""), 12, "", "", 12.0, "", "\xC3\xAB\xBD\xED         "},
-    {"NoUnitOffline", Offline, "毛巾", Value(), 12, "", "", 12.0, "", "\xC3\xAB\xBD\xED         "},
+    {"OutsideGbkOnline", Online, "咖啡😀", Value("杯"), 8, "", "", 8.0, "", "   8.00", "\xBF\xA7\xB7\xC8?        "},
+    {"OutsideGbkOffline", Offline, "\xF0\x9F\x8D\xB5茶", Value("杯"), 8, "", "", 8.0, "", "   8.00",
+     "?\xB2\xE8          "},
+    {"EmptyUnitOnline", Online, "毛巾", Value(""), 12, "", "", 12.0, "", "  12.00", "\xC3\xAB\xBD\xED         "},
+    {"NoUnitOffline", Offline, "毛巾", Value(), 12, "", "", 12.0, "", "  12.00", "\xC3\xAB\xBD\xED         "},
     // No price, or one below nothing, is not sold.
     {"ZeroPriceOnline", Online, "赠品", Value("个"), 0, "", "", std::nullopt, "价格为0的商品不能销售！"},
     {"ZeroPriceOffline", Offline, "赠品", Value("个"), 0, "", "", std::nullopt, "价格为0的商品不能销售！"},
@@ -66,9 +71,9 @@ const HostileGoods kHostileGoods[] = {
     {"NegativePriceOffline", Offline, "退款", Value("个"), -5, "", "", std::nullopt, "价格不正确的商品不能销售！"},
     // A promotion that ends before it begins is never in force: the regular price.
     {"PromotionEndingBeforeItBeginsOnline", Online, "香皂", Value("块"), 10, "2024-03-20 00:00:00",
-     "2024-03-10 00:00:00", 10.0, "", "\xCF\xE3\xD4\xED         "},
+     "2024-03-10 00:00:00", 10.0, "", "  10.00", "\xCF\xE3\xD4\xED         "},
     {"PromotionEndingBeforeItBeginsOffline", Offline, "香皂", Value("块"), 10, "2024-03-20 00:00:00",
-     "2024-03-10 00:00:00", 10.0, "", "\xCF\xE3\xD4\xED         "},
+     "2024-03-10 00:00:00", 10.0, "", "  10.00", "\xCF\xE3\xD4\xED         "},
 };
 
 class HostileGoodsTest : public RegisterTest, public ::testing::WithParamInterface<HostileGoods> {
@@ -108,9 +113,8 @@ TEST_P(HostileGoodsTest, IsSoldShownAndPrintedWholeOrRefused)
     EXPECT_DOUBLE_EQ(line(0).price().toDouble(), *c.soldAt);
     EXPECT_EQ(line(0).name().toString(), c.goodsName) << "the line keeps the goods' own name";
     EXPECT_EQ(line(0).memo().toString(), "");
-    const std::string due = twoDecimals(*c.soldAt, 7);
-    EXPECT_EQ(view.totals->amountDue, due);
-    EXPECT_EQ(pole.received(), std::string(11, ' ') + "\x1bQA" + twoDecimals(*c.soldAt, 8) + "\r");
+    EXPECT_EQ(view.totals->amountDue, c.due);
+    EXPECT_EQ(pole.received(), std::string(11, ' ') + "\x1bQA " + c.due + "\r");
 
     view.charges = {"100"};
     enter("+");

@@ -63,13 +63,17 @@ const LostSaleCase kLostSales[] = {
 
 class LostSale : public SaleResumption, public ::testing::WithParamInterface<LostSaleCase> {};
 
-// The sale comes back whole under whoever signs on next, and can be completed.
+// The sale comes back whole under whoever signs on next, at the time of the new start,
+// and can be completed.
 TEST_P(LostSale, TheNextStartRestoresTheSaleAndSaysSo)
 {
     GetParam().sell(*this);
     ASSERT_EQ(lineCount(), 3u);
     f.state.OperatorId = test::kSenior;
     f.state.OperatorCode = "1004";
+    // The next start is offline, so the terminal's own clock, set here, dates the bill.
+    f.state.NetMode = Offline;
+    f.clock.set({2024, 3, 15, 11, 45, 0});
 
     restart();
 
@@ -82,14 +86,14 @@ TEST_P(LostSale, TheNextStartRestoresTheSaleAndSaysSo)
     EXPECT_EQ(reg.sale.bill.operatorId().toInt(), test::kSenior);
     EXPECT_EQ(reg.sale.bill.billNo().toString(), kFirstNumber);
     EXPECT_FALSE(reg.sale.bill.saveInDoubt);
-    EXPECT_EQ(messages(), std::vector<std::string>{"已恢复上次中断时未完成的单据（3行）。\r\n此单现记在收银员1004名下，时间为"
-                                                   + reg.sale.bill.billDate().toString()
-                                                   + "：由现在登录的收银员完成这笔销售。"});
+    EXPECT_EQ(reg.sale.bill.billDate().toString(), "2024-03-15 11:45:00");
+    EXPECT_EQ(messages(), std::vector<std::string>{"已恢复上次中断时未完成的单据（3行）。\r\n此单现记在收银员1004名下，"
+                                                   "时间为2024-03-15 11:45:00：由现在登录的收银员完成这笔销售。"});
     EXPECT_EQ(count(f.dm.conClient(), "hPosBill"), 0) << "a recalled bill is not held as well";
 
     view.charges = {"30"};
     enter("+");
-    EXPECT_EQ(f.office.accountSet()
+    EXPECT_EQ(f.dm.conClient()
                   .query("select count(*) as n from PosDetail a join PosBill b on a.BillNo=b.BillNo where b.OperatorId=$1",
                          {test::kSenior})
                   .first("n")
@@ -116,11 +120,11 @@ TEST_F(SaleResumption, ABillTheServerMayHoldIsNeverRestoredAsANewSale)
         view.charges = {"30"};
         EXPECT_THROW(enter("+"), PosError) << "the next bill cannot clear the journal either";
         local.execute("drop trigger keep_journal");
-        const std::string saved = f.office.accountSet()
-                                      .query("select BillNo from PosBill order by BillNo desc limit 1")
-                                      .first("BillNo")
-                                      .toString();
-        ASSERT_FALSE(saved.empty());
+        const RowSet onServer =
+            f.office.accountSet().query("select BillNo, BillDate from PosBill order by BillNo desc limit 1");
+        ASSERT_EQ(onServer.size(), 1u);
+        const std::string saved = onServer.first("BillNo").toString();
+        const std::string savedAt = onServer.first("BillDate").toString();
         f.state.NetMode = mode;
 
         restart();
@@ -134,7 +138,7 @@ TEST_F(SaleResumption, ABillTheServerMayHoldIsNeverRestoredAsANewSale)
             EXPECT_EQ(messages(),
                       std::vector<std::string>{"已恢复上次中断时未完成的单据（3行）。\r\n此单中断前已按单号" + saved
                                                + "提交服务器，现在无法确认服务器是否已保存，所以保留原单号、原收银员和原时间"
-                                               + reg.sale.bill.billDate().toString()
+                                               + savedAt
                                                + "。结算时系统先向服务器核对此单号，请不要重复收款。"});
             EXPECT_EQ(lineCount(), 3u);
             EXPECT_EQ(reg.sale.bill.billNo().toString(), saved);

@@ -9,6 +9,7 @@
 #include "support/proxied_server.h"
 #include "support/saving_terminal.h"
 #include "support/server_conflicts.h"
+#include "support/test_cluster_process.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <optional>
 #include <set>
 #include <thread>
+
+#include <unistd.h>
 
 namespace pos {
 namespace {
@@ -554,10 +557,14 @@ INSTANTIATE_TEST_SUITE_P(Losses, OtherBillUnderTheNumber, ::testing::ValuesIn(kO
 // --- the broken session outlives the wait for its end ------------------------------
 
 // A server process held stopped, as one stuck in the kernel is: it cannot end until the
-// guard lets it run again. Needs the test cluster on this machine.
+// guard lets it run again. Needs the test cluster on this machine, and stops nothing
+// but a process of it.
 class StoppedServerProcess {
 public:
-    explicit StoppedServerProcess(int pid) : pid_(pid), stopped_(::kill(pid, SIGSTOP) == 0) {}
+    explicit StoppedServerProcess(int pid)
+        : pid_(pid), ours_(test::isTestClusterProcess(pid)), stopped_(ours_ && ::kill(pid, SIGSTOP) == 0)
+    {
+    }
     ~StoppedServerProcess()
     {
         if (stopped_)
@@ -565,12 +572,22 @@ public:
     }
     StoppedServerProcess(const StoppedServerProcess&) = delete;
     StoppedServerProcess& operator=(const StoppedServerProcess&) = delete;
+    const ::testing::AssertionResult& ours() const { return ours_; }
     bool stopped() const { return stopped_; }
 
 private:
     int pid_;
+    ::testing::AssertionResult ours_;
     bool stopped_;
 };
+
+TEST(StoppedServerProcess, TakesOnlyAProcessOfTheTestCluster)
+{
+    PgDatabase session;
+    ASSERT_TRUE(session.open(test::testServerLogin(), "postgres")) << session.lastError();
+    EXPECT_TRUE(test::isTestClusterProcess(session.backendPid()));
+    EXPECT_FALSE(test::isTestClusterProcess(::getpid())) << "the test itself";
+}
 
 struct StuckSessionCase {
     const char* name;
@@ -609,6 +626,7 @@ TEST_P(StuckSession, BillInDoubtIsSentAgainOnlyOnceTheEarlierSessionIsGone)
     std::optional<StoppedServerProcess> stuck;
     if (c.stuck) {
         stuck.emplace(session);
+        ASSERT_TRUE(stuck->ours());
         if (!stuck->stopped())
             GTEST_SKIP() << "the test cluster's processes cannot be stopped from here";
     }

@@ -511,7 +511,7 @@ TEST_P(ConnectionCut, EveryBillArrivesExactlyOnce)
     const int session = f.dm.conServer().backendPid();
 
     if (c.uploadEnds != false)
-        f.log.expected = 1;
+        f.log.expected = 1;  // the error that ends the upload, where it may end
     bool ended = false;
     try {
         f.upload();
@@ -528,6 +528,7 @@ TEST_P(ConnectionCut, EveryBillArrivesExactlyOnce)
         EXPECT_EQ(f.network.proxy.firings(), c.losses);
         EXPECT_EQ(ended, *c.uploadEnds);
     } else {
+        f.log.expected = ended ? 1 : 0;  // whether it ended is known only now
         EXPECT_GE(f.network.proxy.firings(), 1);
         EXPECT_EQ(ended, f.network.proxy.firings() == c.losses && !f.localBills().empty())
             << "only a second loss of bills the server did not keep ends the upload";

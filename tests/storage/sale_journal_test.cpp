@@ -73,11 +73,14 @@ TEST_F(SaleJournalTest, TheSaleComesBackWholeAsKept)
     EXPECT_EQ(back.member.VIPCardBalance, 55);
     EXPECT_EQ(back.ExeManCode, "E31");
     EXPECT_EQ(back.ExeManName, "李四");
+    EXPECT_EQ(back.totals.TotalQty, 2.1);
     EXPECT_EQ(back.totals.DisAmount, 1.5);
     EXPECT_EQ(back.totals.NoPointAmount, 0.33);
     EXPECT_EQ(back.DiscountState, BillDiscountState::WholeBill);
     EXPECT_EQ(back.WholeBillRate, 92.5);
     EXPECT_EQ(back.NextOrderId, 8);
+    EXPECT_EQ(back.previous.RealAmount, 10.5);
+    EXPECT_EQ(back.previous.ClientAmount, 20);
     EXPECT_EQ(back.previous.ChangeAmount, 9.5);
     EXPECT_FALSE(kept->sending);
 

@@ -4,6 +4,12 @@
 
 namespace pos::test {
 
+StrictErrorLog::~StrictErrorLog()
+{
+    if (expected != anyNumber && entries.size() != expected)
+        ADD_FAILURE() << "errors the test announced: " << expected << ", errors logged: " << entries.size();
+}
+
 void StrictErrorLog::write(const ErrorLogEntry& entry)
 {
     entries.push_back(entry);
