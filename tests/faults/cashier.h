@@ -40,13 +40,16 @@ public:
     // Uploads up to three times; false when something still waits.
     bool uploadWaiting();
 
+    // The record of the sale a bill of this cashier holds: its amount tells it.
+    RungSale& recordOf(const Bill& bill);
+    // A sale another cashier rang up, whose bill this one charges now (after a restart).
+    void adopt(const RungSale& sale) { sales_[sale.id] = sale; }
+
     std::mt19937 rng;
     int lastSale;
     std::function<void(const RungSale&)> rung;
 
 private:
-    // The record of the sale a bill of this cashier holds: its amount tells it.
-    RungSale& recordOf(const Bill& bill);
 
     Terminal& terminal_;
     ScriptedPerson& person_;

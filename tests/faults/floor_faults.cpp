@@ -119,11 +119,11 @@ void retryABillInDoubt(CashierFloor& floor, DoubtfulTry what, FaultTally& tally,
     fault.reset();
     cashier.beforeRetry = nullptr;
     cashier.enter("12/");
+    tally.tried(fired);
     if (!fired) {
         std::cout << "  note " << at << ": the save's answer was not lost, no look-up came\n";
         return;
     }
-    ++tally.injections;
     floor.judge.judge(cashier.history, tally, at + " (" + tryName(what) + ")");
 }
 
@@ -150,7 +150,7 @@ void offerAgainAfterAnUpload(CashierFloor& floor, FaultTally& tally, const std::
     sell("card " + byCard.card + " again", byCard);
     say("11/", cashier.enter("11/"));
     say("12/", cashier.enter("12/"));
-    ++tally.injections;
+    tally.tried(true);
     floor.judge.judge(cashier.history, tally, where + " " + byCoupon.coupon + " and " + byCard.card);
 }
 

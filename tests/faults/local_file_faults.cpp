@@ -122,6 +122,7 @@ struct ToldWork {
     std::string highestNumber;  // the highest bill number told, of a sale or of the counter
     Step cutIn = Step::None;    // the step the power failed in
     std::optional<Bill> inFlight;  // the sale whose save the power failed in
+    std::optional<RungSale> inFlightRecord;  // and what its cashier had rung up
 
     const char* cutStep() const
     {
@@ -185,6 +186,7 @@ ToldWork sellOffline(LocalTill& till, const PowerCutVfs* vfs)
         const int result = till.cashier.checkout(bill);
         if (failedIn(step)) {
             work.inFlight = bill;
+            work.inFlightRecord = till.cashier.recordOf(bill);
             break;
         }
         work.told(till.cashier.settle(bill, result));
@@ -209,10 +211,15 @@ void restartAndJudge(CampaignShop& shop, const LocalFileTill& how, const TillNam
         // Charged again when the restart brings it back; else its save was done.
         std::cout << "  the sale in the save the power failed in "
                   << (resumed ? "came back" : "did not come back: its save is taken as done") << "\n";
-        if (resumed)
+        RungSale record = *work.inFlightRecord;
+        if (resumed) {
+            till.cashier.adopt(record);
             work.told(till.cashier.settle(*work.inFlight, BillNotSaved));
-        else
-            work.told({till.cashier.lastSale, true, work.inFlight->billNo().toString()});
+        } else {
+            record.told = Told::Saved;
+            shop.history.record(record);
+            work.told({record.id, true, work.inFlight->billNo().toString()});
+        }
     }
     const std::string next = till.nextNumber();
     if (!work.highestNumber.empty() && !numberAfter(next, work.highestNumber))
@@ -257,8 +264,7 @@ void cutThePowerAt(CampaignShop& shop, const LocalFileTill& how, int nth, PowerC
         work = sellOffline(till, &vfs);
     }  // the process ends with the power: its connection closes dead
     vfs.disarm();
-    if (work.cutIn != ToldWork::Step::None)
-        ++tally.injections;
+    tally.tried(work.cutIn != ToldWork::Step::None);
     std::cout << "  " << where << ": the power failed in " << work.cutStep() << "\n";
     restartAndJudge(shop, how, kPowerCutTill, std::move(work), tally, where + " sale " + std::to_string(shop.cashier.lastSale));
 }
@@ -322,9 +328,8 @@ void failTheLocalFileIn(CampaignShop& shop, LocalStep step, PowerCutVfs::File fi
         vfs.cutPowerNow(PowerCutVfs::Cut::Drop);
     }
     vfs.disarm();
-    if (fired)
-        ++tally.injections;
-    else
+    tally.tried(fired);
+    if (!fired)
         std::cout << "  " << where << ": the step did not meet the error\n";
     restartAndJudge(shop, {}, kIoErrorTill, std::move(work), tally, where + " sale " + std::to_string(shop.cashier.lastSale));
 }

@@ -63,10 +63,9 @@ void killWhileTheSaveWaits(CampaignShop& shop, HeldRow row, FaultTally& tally, c
     const pid_t till = startTerminal(run);
     const std::optional<int> waiter = lock.awaitWaiter(kLimit);
     ::kill(till, SIGKILL);
-    awaitTerminal(till);
-    if (waiter)
-        ++tally.injections;
-    else
+    const bool killed = awaitTerminal(till);
+    tally.tried(waiter && killed);
+    if (!waiter)
         std::cout << "  " << where << ": the save did not wait on " << locked.name << "\n";
 
     const TerminalRun restart = restartOf(run);

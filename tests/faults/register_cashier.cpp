@@ -1,6 +1,7 @@
 #include "faults/register_cashier.h"
 
 #include "base/number_format.h"
+#include "base/one_line.h"
 #include "payment/tender.h"
 #include "pricing/bill_arithmetic.h"
 #include "pricing/price_kind.h"
@@ -20,14 +21,6 @@ DateTime later(DateTime t, int seconds)
     moved.minute = since % 3600 / 60;
     moved.second = since % 60;
     return moved;
-}
-
-std::string oneLine(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
 }
 
 }  // namespace

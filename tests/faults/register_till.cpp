@@ -1,5 +1,6 @@
 #include "faults/register_till.h"
 
+#include "base/one_line.h"
 #include "pricing/bill_arithmetic.h"
 #include "register/register_fixture.h"
 #include "register/sale_resumption.h"
@@ -196,14 +197,6 @@ void ringUp(RegisterTill& till, int told, int id, bool holds)
     }
     till.scan("6902", 2);
     tellScreen(told, id, till);
-}
-
-std::string oneLine(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
 }
 
 }  // namespace

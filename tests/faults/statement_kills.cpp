@@ -50,9 +50,9 @@ int killAtStatement(CampaignShop& shop, TillWork step, int n, TcpProxy::Moment m
         sent = proxy.statementsSent() - before;
         shop.clearFault();  // drops a trigger the step did not meet, before the id can be another's
         awaitTerminal(till);
-        if (killed)
-            ++tally.injections;
-        else if (n > 0)
+        if (n > 0)
+            tally.tried(killed);
+        if (!killed && n > 0)
             std::cout << "  " << where << ": the step ended after " << sent << " statements\n";
     }
     judgeRestart(shop, restartOf(run), first, [] {}, tally, where);
