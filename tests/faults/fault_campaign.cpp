@@ -13,6 +13,7 @@
 #include "faults/terminal_kills.h"
 #include "faults/terminal_process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -203,7 +204,10 @@ public:
             }
             if (statements == 0)
                 continue;
-            const int from = options_.full ? 1 : 1 + static_cast<int>(shop_.cashier.rng() % statements);
+            // The upload's count varies with its two sales: the bounded form picks from the
+            // first two thirds, which every run of the step reaches, so the kind fires.
+            const int reached = std::max(1, statements * 2 / 3);
+            const int from = options_.full ? 1 : 1 + static_cast<int>(shop_.cashier.rng() % reached);
             for (int n = from; n <= (options_.full ? statements : from); ++n)
                 for (Moment m : {Moment::BeforeForwarding, Moment::AfterForwarding})
                     killAtStatement(shop_, step, n, m, *tally,
