@@ -244,5 +244,28 @@ TEST_F(InsiderWindowTest, F4AndF5TakeOffTheCardShownForAnOperatorWithTheRight)
     EXPECT_DOUBLE_EQ(dlg.member().VIPUsedCount, 86);  // the member as the card was accepted
 }
 
+// Another terminal took points off the card after the dialog read it: nothing is taken,
+// the box shows what the server holds, and the cashier's second F4 takes off from that.
+TEST_F(InsiderWindowTest, F4OnACardChangedElsewhereShowsItsPointsAndTakesOffOnTheNextTry)
+{
+    fx_.state.OperatorId = test::kDeductor;
+    TfrmInsider& dlg = open();
+    enter("M1");
+    ASSERT_EQ(edit("edtPoint")->text(), "86");
+    fx_.side(Online).execute("update B_VIPCards set UsedCount=UsedCount-10 where CardNo='M1'");
+
+    fx_.person.inputs = {"6"};
+    press(dlg, Qt::Key_F4);
+    EXPECT_EQ(fx_.person.messageTexts(), std::vector<std::string>{"该卡的积分已有变动，请核对后重新冲减！"});
+    EXPECT_EQ(edit("edtPoint")->text(), "76");
+    fx_.person.messages.clear();
+    fx_.person.inputs = {"6"};
+    press(dlg, Qt::Key_F4);
+    EXPECT_TRUE(fx_.person.messages.empty());
+    EXPECT_EQ(edit("edtPoint")->text(), "70");
+    EXPECT_DOUBLE_EQ(
+        fx_.side(Online).query("select UsedCount from B_VIPCards where CardNo='M1'").first("UsedCount").toDouble(), 70);
+}
+
 }  // namespace
 }  // namespace pos
