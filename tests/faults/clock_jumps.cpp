@@ -48,7 +48,7 @@ void sellAcrossAClockJump(CashierFloor& floor, ClockJump jump, bool offline, boo
             shop.network.proxy.failOnStatement(statement, Fault::Cut, Moment::AfterForwarding);
     };
     // Online the cut falls in the checkout; the cashier reads the message, and the network
-    // is back by the time Enter is pressed again.
+    // is back by the time Enter or "+" is pressed again.
     const auto sellThroughTheCut = [&](const std::string& step) {
         const SaleKind kind = kSaleKinds[cashier.rng() % std::size(kSaleKinds)];
         const Payment payment = cashier.paymentOf(kind);
@@ -58,9 +58,12 @@ void sellAcrossAClockJump(CashierFloor& floor, ClockJump jump, bool offline, boo
             cashier.wait(5);
         };
         armTheCut();
-        const std::string said = cashier.checkout(sale, payment, 4);
+        std::string said = cashier.checkout(sale, payment, 4);
         cashier.beforeRetry = nullptr;
         shop.clearFault();
+        // A cut before the dialog opened leaves the bill on screen: the cashier presses "+" again.
+        if (cashier.billOnScreen())
+            said += "; \"+\" again: " + cashier.checkout(sale, payment, 4);
         say(step + " at " + shop.clock.now().text() + " (" + saleKindName(kind) + "), cut after statement "
                 + std::to_string(statement) + " of the checkout",
             said + "; " + described(sale));
