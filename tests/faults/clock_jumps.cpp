@@ -61,7 +61,7 @@ void sellAcrossAClockJump(CashierFloor& floor, ClockJump jump, bool offline, boo
         std::string said = cashier.checkout(sale, payment, 4);
         cashier.beforeRetry = nullptr;
         shop.clearFault();
-        // A cut before the dialog opened leaves the bill on screen: the cashier presses "+" again.
+        // Still on screen (the cut fell before the dialog opened): the cashier presses "+" again.
         if (cashier.billOnScreen())
             said += "; \"+\" again: " + cashier.checkout(sale, payment, 4);
         say(step + " at " + shop.clock.now().text() + " (" + saleKindName(kind) + "), cut after statement "
@@ -105,13 +105,18 @@ void sellAcrossAClockJump(CashierFloor& floor, ClockJump jump, bool offline, boo
     if (cut) {
         shop.clearFault();
         say("fault cleared, 12/", cashier.enter("12/"));
-        if (shop.network.proxy.firings() == firings)
-            std::cout << "  note " << at << ": the cut after statement " << statement << " never came\n";
     }
-    const bool fired = cashier.history.size() > soldBefore;
-    tally.tried(fired);
-    if (fired)
-        floor.judge.judge(cashier.history, tally, at);
+    // The jump counts once a sale after it was told saved, and the cut, if armed, came.
+    bool savedAfter = false;
+    for (std::size_t i = soldBefore; i < cashier.history.size(); ++i)
+        savedAfter = savedAfter || cashier.history[i].told == Told::Saved;
+    const bool cutCame = !cut || shop.network.proxy.firings() > firings;
+    tally.tried(savedAfter && cutCame);
+    if (!savedAfter)
+        std::cout << "  note " << at << ": no sale after the jump was told saved\n";
+    if (!cutCame)
+        std::cout << "  note " << at << ": the cut after statement " << statement << " never came\n";
+    floor.judge.judge(cashier.history, tally, at);
 }
 
 }  // namespace pos::test

@@ -16,7 +16,8 @@ inline constexpr ClockJump kClockJumps[] = {ClockJump::BackAnHour, ClockJump::Ac
 // midnight, the sales after it running past) and the cashier sells on, online or, after
 // "11/", offline, and back online "12/" uploads. With `cut`, the connection is cut after
 // a statement of the last sale's save online, of the upload offline; the fault cleared,
-// "12/" uploads what waits. Fires when a sale was made after the jump.
+// "12/" uploads what waits. Fires when a sale after the jump was told saved and the cut,
+// if armed, came.
 void sellAcrossAClockJump(CashierFloor& floor, ClockJump jump, bool offline, bool cut, FaultTally& tally,
                           const std::string& where);
 
