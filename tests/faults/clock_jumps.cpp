@@ -38,8 +38,8 @@ void sellAcrossAClockJump(CashierFloor& floor, ClockJump jump, bool offline, boo
     };
     const auto sell = [&](const std::string& step) {
         const SaleKind kind = kSaleKinds[cashier.rng() % std::size(kSaleKinds)];
-        say(step + " at " + shop.clock.now().text() + " (" + saleKindName(kind) + ")",
-            described(cashier.sell(cashier.paymentOf(kind))));
+        const std::string from = shop.clock.now().text();
+        say(step + " from " + from + " (" + saleKindName(kind) + ")", described(cashier.sell(cashier.paymentOf(kind))));
     };
     const int statement = 1 + static_cast<int>(cashier.rng() % 6);
     const int firings = shop.network.proxy.firings();
@@ -52,6 +52,7 @@ void sellAcrossAClockJump(CashierFloor& floor, ClockJump jump, bool offline, boo
     const auto sellThroughTheCut = [&](const std::string& step) {
         const SaleKind kind = kSaleKinds[cashier.rng() % std::size(kSaleKinds)];
         const Payment payment = cashier.paymentOf(kind);
+        const std::string from = shop.clock.now().text();
         RungSale& sale = cashier.ring(payment);
         cashier.beforeRetry = [&] {
             shop.clearFault();
@@ -64,7 +65,7 @@ void sellAcrossAClockJump(CashierFloor& floor, ClockJump jump, bool offline, boo
         // Still on screen (the cut fell before the dialog opened): the cashier presses "+" again.
         if (cashier.billOnScreen())
             said += "; \"+\" again: " + cashier.checkout(sale, payment, 4);
-        say(step + " at " + shop.clock.now().text() + " (" + saleKindName(kind) + "), cut after statement "
+        say(step + " from " + from + " (" + saleKindName(kind) + "), cut after statement "
                 + std::to_string(statement) + " of the checkout",
             said + "; " + described(sale));
     };
