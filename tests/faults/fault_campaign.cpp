@@ -5,6 +5,7 @@
 // [--local-sync-off] (the power cut's control: its till's local file not synced). A kind
 // whose name ends in "(known)" shows a fault not fixed yet: it runs with --full, or with
 // --known in the bounded form too.
+#include "faults/clock_jumps.h"
 #include "faults/floor_faults.h"
 #include "faults/injections.h"
 #include "faults/local_file_faults.h"
@@ -218,7 +219,7 @@ public:
     // The cashier's floor, in a shop of its own built when one of its kinds runs.
     void sellAtTheFloor(const std::string& at)
     {
-        if (!wanted(inDoubt_) && !wanted(afterUpload_))
+        if (!wanted(inDoubt_) && !wanted(afterUpload_) && !wanted(clockJump_))
             return;
         if (floor_)
             floor_->shop.reconnect();  // the server may have restarted since
@@ -228,6 +229,15 @@ public:
             retryABillInDoubt(*floor_, static_cast<DoubtfulTry>(i), inDoubt_, at + "in doubt");
         if (wanted(afterUpload_))
             offerAgainAfterAnUpload(*floor_, afterUpload_, at + "offered again after an upload");
+        // Each jump online and offline; the bounded form cuts the connection or not as the
+        // seed falls, --full runs each both ways.
+        for (ClockJump jump : kClockJumps)
+            for (bool offline : {false, true}) {
+                const bool cutOnly = floor_->cashier.rng() % 2 == 1;
+                for (bool cut : {false, true})
+                    if (wanted(clockJump_) && (options_.full || cut == cutOnly))
+                        sellAcrossAClockJump(*floor_, jump, offline, cut, clockJump_, at + "clock");
+            }
     }
 
     int run()
@@ -260,7 +270,7 @@ private:
         return {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_,
                 &kill_, &deleted_, &older_, &midSale_, &holdKill_, &powerCut_, &ioError_, &lockStock_, &lockCard_,
                 &lockCoupon_, &lockCut_, &killCheckout_, &killUpload_, &killCatchUp_, &killDownload_, &inDoubt_,
-                &afterUpload_};
+                &afterUpload_, &clockJump_};
     }
 
     int total() const
@@ -305,6 +315,7 @@ private:
     FaultTally killDownload_{"till kill at statement of the download"};
     FaultTally inDoubt_{"bill in doubt retried at the register (known)"};
     FaultTally afterUpload_{"offline coupon and card offered again after an upload"};
+    FaultTally clockJump_{"terminal's clock jumps while the till sells (back, past midnight, a day ahead)"};
 };
 
 }  // namespace

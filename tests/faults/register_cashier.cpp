@@ -16,10 +16,13 @@ namespace {
 DateTime later(DateTime t, int seconds)
 {
     const int since = t.hour * 3600 + t.minute * 60 + t.second + seconds;
-    DateTime moved = t.addDays(since / 86400);
-    moved.hour = since % 86400 / 3600;
-    moved.minute = since % 3600 / 60;
-    moved.second = since % 60;
+    // Rounded down, so that a clock set back past midnight lands on the day before.
+    const int days = since >= 0 ? since / 86400 : (since - 86399) / 86400;
+    const int into = since - days * 86400;
+    DateTime moved = t.addDays(days);
+    moved.hour = into / 3600;
+    moved.minute = into % 3600 / 60;
+    moved.second = into % 60;
     return moved;
 }
 

@@ -56,7 +56,7 @@ public:
     // what the register did to the cashier (supervisors called, questions, messages, an
     // error), "nothing" when it did nothing.
     std::string enter(const std::string& text, const std::string& input = "");
-    // The terminal's clock moves on.
+    // The terminal's clock moves on, or back when `seconds` is negative.
     void wait(int seconds);
     bool billOnScreen() const;
     // The lines on screen into the sale's record.
