@@ -12,6 +12,7 @@
 #include "faults/statement_kills.h"
 #include "faults/terminal_kills.h"
 #include "faults/terminal_process.h"
+#include "faults/two_tills.h"
 
 #include <algorithm>
 #include <chrono>
@@ -218,7 +219,7 @@ public:
     // The cashier's floor, in a shop of its own built when one of its kinds runs.
     void sellAtTheFloor(const std::string& at)
     {
-        if (!wanted(inDoubt_) && !wanted(afterUpload_))
+        if (!wanted(inDoubt_) && !wanted(afterUpload_) && !wanted(twoTills_))
             return;
         if (floor_)
             floor_->shop.reconnect();  // the server may have restarted since
@@ -228,6 +229,13 @@ public:
             retryABillInDoubt(*floor_, static_cast<DoubtfulTry>(i), inDoubt_, at + "in doubt");
         if (wanted(afterUpload_))
             offerAgainAfterAnUpload(*floor_, afterUpload_, at + "offered again after an upload");
+        if (!wanted(twoTills_))
+            return;
+        if (!secondTill_)
+            secondTill_.emplace(*floor_);
+        for (int i = 0; i < (options_.full ? 3 : 1); ++i)
+            for (TwoTills how : {TwoTills::Online, TwoTills::OneOffline, TwoTills::CutAfterCommit})
+                sellAtTwoTills(*floor_, *secondTill_, how, twoTills_, at + "two tills");
     }
 
     int run()
@@ -260,7 +268,7 @@ private:
         return {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_,
                 &kill_, &deleted_, &older_, &midSale_, &holdKill_, &powerCut_, &ioError_, &lockStock_, &lockCard_,
                 &lockCoupon_, &lockCut_, &killCheckout_, &killUpload_, &killCatchUp_, &killDownload_, &inDoubt_,
-                &afterUpload_};
+                &afterUpload_, &twoTills_};
     }
 
     int total() const
@@ -276,6 +284,7 @@ private:
     CampaignShop deletedShop_;
     CampaignShop olderShop_;
     std::optional<CashierFloor> floor_;
+    std::optional<SecondTill> secondTill_;  // the floor's, once the two tills sell
     std::string prefix_;
     int saveStatements_ = 0;
     int uploadStatements_ = 0;
@@ -305,6 +314,7 @@ private:
     FaultTally killDownload_{"till kill at statement of the download"};
     FaultTally inDoubt_{"bill in doubt retried at the register (known)"};
     FaultTally afterUpload_{"offline coupon and card offered again after an upload"};
+    FaultTally twoTills_{"two tills spending one card, coupon and quota at once"};
 };
 
 }  // namespace
