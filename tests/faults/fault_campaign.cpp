@@ -225,6 +225,8 @@ public:
             floor_->shop.reconnect();  // the server may have restarted since
         else
             floor_.emplace(options_.seed + 3);
+        if (secondTill_)
+            secondTill_->reconnect();
         for (int i = 0; wanted(inDoubt_) && i < kDoubtfulTries; ++i)
             retryABillInDoubt(*floor_, static_cast<DoubtfulTry>(i), inDoubt_, at + "in doubt");
         if (wanted(afterUpload_))

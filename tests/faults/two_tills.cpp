@@ -50,6 +50,12 @@ SecondTill::SecondTill(CashierFloor& floor)
 {
 }
 
+void SecondTill::reconnect()
+{
+    till.dm.conServer().reopen();
+    till.state.NetMode = Online;
+}
+
 void sellAtTwoTills(CashierFloor& floor, SecondTill& second, TwoTills how, FaultTally& tally,
                     const std::string& where)
 {

@@ -17,6 +17,9 @@ class SecondTill {
 public:
     explicit SecondTill(CashierFloor& floor);
 
+    // After the server restarted: its connection is new.
+    void reconnect();
+
     TillOnDirectory till;
     RegisterCashier cashier;
 };
