@@ -13,6 +13,7 @@
 #include "faults/statement_kills.h"
 #include "faults/terminal_kills.h"
 #include "faults/terminal_process.h"
+#include "faults/two_tills.h"
 
 #include <algorithm>
 #include <chrono>
@@ -219,12 +220,14 @@ public:
     // The cashier's floor, in a shop of its own built when one of its kinds runs.
     void sellAtTheFloor(const std::string& at)
     {
-        if (!wanted(inDoubt_) && !wanted(afterUpload_) && !wanted(clockJump_))
+        if (!wanted(inDoubt_) && !wanted(afterUpload_) && !wanted(clockJump_) && !wanted(twoTills_))
             return;
         if (floor_)
             floor_->shop.reconnect();  // the server may have restarted since
         else
             floor_.emplace(options_.seed + 3);
+        if (secondTill_)
+            secondTill_->reconnect();
         for (int i = 0; wanted(inDoubt_) && i < kDoubtfulTries; ++i)
             retryABillInDoubt(*floor_, static_cast<DoubtfulTry>(i), inDoubt_, at + "in doubt");
         if (wanted(afterUpload_))
@@ -238,6 +241,13 @@ public:
                     if (wanted(clockJump_) && (options_.full || cut == cutOnly))
                         sellAcrossAClockJump(*floor_, jump, offline, cut, clockJump_, at + "clock");
             }
+        if (!wanted(twoTills_))
+            return;
+        if (!secondTill_)
+            secondTill_.emplace(*floor_);
+        for (int i = 0; i < (options_.full ? 3 : 1); ++i)
+            for (TwoTills how : {TwoTills::Online, TwoTills::OneOffline, TwoTills::CutAfterCommit})
+                sellAtTwoTills(*floor_, *secondTill_, how, twoTills_, at + "two tills");
     }
 
     int run()
@@ -270,7 +280,7 @@ private:
         return {&cutSave_, &cutUpload_, &secondCut_, &cutStep_, &blackHole_, &restart_, &conflict_, &diskFull_,
                 &kill_, &deleted_, &older_, &midSale_, &holdKill_, &powerCut_, &ioError_, &lockStock_, &lockCard_,
                 &lockCoupon_, &lockCut_, &killCheckout_, &killUpload_, &killCatchUp_, &killDownload_, &inDoubt_,
-                &afterUpload_, &clockJump_};
+                &afterUpload_, &clockJump_, &twoTills_};
     }
 
     int total() const
@@ -286,6 +296,7 @@ private:
     CampaignShop deletedShop_;
     CampaignShop olderShop_;
     std::optional<CashierFloor> floor_;
+    std::optional<SecondTill> secondTill_;  // the floor's, once the two tills sell
     std::string prefix_;
     int saveStatements_ = 0;
     int uploadStatements_ = 0;
@@ -316,6 +327,7 @@ private:
     FaultTally inDoubt_{"bill in doubt retried at the register (known)"};
     FaultTally afterUpload_{"offline coupon and card offered again after an upload"};
     FaultTally clockJump_{"terminal's clock jumps while the till sells (back, past midnight, a day ahead)"};
+    FaultTally twoTills_{"two tills spending one card, coupon and quota at once"};
 };
 
 }  // namespace

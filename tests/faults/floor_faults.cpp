@@ -124,7 +124,7 @@ void retryABillInDoubt(CashierFloor& floor, DoubtfulTry what, FaultTally& tally,
         std::cout << "  note " << at << ": the save's answer was not lost, no look-up came\n";
         return;
     }
-    floor.judge.judge(cashier.history, tally, at + " (" + tryName(what) + ")");
+    floor.judge.judge(floor.sales, tally, at + " (" + tryName(what) + ")");
 }
 
 void offerAgainAfterAnUpload(CashierFloor& floor, FaultTally& tally, const std::string& where)
@@ -151,7 +151,7 @@ void offerAgainAfterAnUpload(CashierFloor& floor, FaultTally& tally, const std::
     say("11/", cashier.enter("11/"));
     say("12/", cashier.enter("12/"));
     tally.tried(true);
-    floor.judge.judge(cashier.history, tally, where + " " + byCoupon.coupon + " and " + byCard.card);
+    floor.judge.judge(floor.sales, tally, where + " " + byCoupon.coupon + " and " + byCard.card);
 }
 
 }  // namespace pos::test

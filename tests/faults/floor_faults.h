@@ -6,6 +6,7 @@
 #include "faults/floor_judge.h"
 #include "faults/register_cashier.h"
 
+#include <deque>
 #include <string>
 
 namespace pos::test {
@@ -15,12 +16,13 @@ namespace pos::test {
 // register and the judge of what the server holds.
 struct CashierFloor {
     explicit CashierFloor(unsigned seed)
-        : shop(seed), goods(shop), cashier(shop, goods, seed), judge(shop.server(), goods.cardsIssued())
+        : shop(seed), goods(shop), cashier(shop, goods, seed, sales), judge(shop.server(), goods.cardsIssued())
     {
     }
 
     CampaignShop shop;
     FloorGoods goods;
+    std::deque<RungSale> sales;  // rung up at every till of the floor
     RegisterCashier cashier;
     FloorJudge judge;
 };

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace pos::test {
 
@@ -21,6 +22,9 @@ class FloorGoods {
 public:
     explicit FloorGoods(CampaignShop& shop);
 
+    // Another till's local file gets the goods, and the cards and coupons issued from now on.
+    void addTill(Database& local);
+
     // A stored-value card with `balance` on both sides; its balance is remembered for the judge.
     std::string issueCard(double balance);
     // A coupon of `amount` on both sides.
@@ -30,7 +34,10 @@ public:
     const std::map<std::string, double>& cardsIssued() const { return cards_; }
 
 private:
-    CampaignShop& shop_;
+    // Goods, the promotion, the points card and the operators on one side.
+    static void arrange(Database& db);
+
+    std::vector<Database*> sides_;  // the server and every till's local file
     std::map<std::string, double> cards_;
     int coupons_ = 0;
 };

@@ -49,7 +49,11 @@ void FloorJudge::judge(const std::deque<RungSale>& sales, FaultTally& tally, con
 {
     std::set<std::string> coupons;
     std::set<std::string> cards;
+    double promotedOnline = 0;
     for (const RungSale& sale : sales) {
+        for (const RungLine& line : sale.lines)
+            if (line.promotion && line.pricedOnline)
+                promotedOnline += line.quantity;
         const RowSet bills = server_.query(
             "select b.BillNo, to_char(b.BillDate,'YYYY-MM-DD HH24:MI:SS') as BillDate, b.RealAmount from PosBill b "
             "where exists (select 1 from PosDetail d where d.BillNo=b.BillNo and d.GoodsId=$1 and d.Quantity=$2) "
@@ -76,7 +80,7 @@ void FloorJudge::judge(const std::deque<RungSale>& sales, FaultTally& tally, con
     }
     for (const std::string& coupon : coupons) {
         const RowSet bills = server_.query("select BillNo from PosBill where CardNo=$1", {coupon});
-        if (bills.size() > 1)
+        if (bills.size() > 1 && !reported_.count(coupon))
             finding(tally.doubled, "doubled", coupon,
                     "coupon " + coupon + " spent on " + std::to_string(bills.size()) + " bills", where);
     }
@@ -85,12 +89,17 @@ void FloorJudge::judge(const std::deque<RungSale>& sales, FaultTally& tally, con
             "select coalesce(sum(CardAmount3),0) as Paid, count(*) as Bills from PosBill where InsiderCode=$1", {card});
         const double charged = paid.first("Paid").toDouble();
         const double balance = cardsIssued_.at(card);
-        if (charged > balance + 0.005)
+        if (charged > balance + 0.005 && !reported_.count(card))
             finding(tally.doubled, "doubled", card,
                     "card " + card + " of " + twoDecimals(balance) + " charged " + twoDecimals(charged) + " on "
                         + std::to_string(paid.first("Bills").toInt()) + " bills",
                     where);
     }
+    if (promotedOnline > kPromotionQuota)
+        finding(tally.doubled, "doubled", "promotion",
+                generalNumber(promotedOnline) + " of goods " + std::to_string(kPromotionGoods)
+                    + " sold online at the promotion's price, its quota " + generalNumber(kPromotionQuota),
+                where);
 }
 
 }  // namespace pos::test

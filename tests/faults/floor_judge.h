@@ -18,8 +18,10 @@ std::string described(const RungSale& sale);
 // Judges the server against the sales the cashier rang up and was told of at the floor:
 // a sale (found by its own line of goods kSaleMarkGoods) on the server more than once,
 // a coupon on two bills, or a stored-value card charged beyond the balance it was issued
-// with is doubled; a sale told saved and not there is lost; a sale the cashier gave up
-// on is stuck. Each finding counts once.
+// with is doubled, unless the upload's follow-up message reported it (tills offline may
+// spend what another spent, and the back office must be told); the promotion's goods
+// priced at its price online past its quota are doubled too; a sale told saved and not
+// there is lost; a sale the cashier gave up on is stuck. Each finding counts once.
 class FloorJudge {
 public:
     FloorJudge(Database& server, const std::map<std::string, double>& cardsIssued)
@@ -28,6 +30,8 @@ public:
     }
 
     void judge(const std::deque<RungSale>& sales, FaultTally& tally, const std::string& where);
+    // A coupon or card the upload's follow-up message named as spent offline twice.
+    void reported(const std::string& number) { reported_.insert(number); }
 
 private:
     // Counted and printed the first time only: the server keeps what it holds.
@@ -37,6 +41,7 @@ private:
     Database& server_;
     const std::map<std::string, double>& cardsIssued_;
     std::set<std::string> found_;
+    std::set<std::string> reported_;
 };
 
 }  // namespace pos::test

@@ -56,7 +56,8 @@ const char* saleKindName(SaleKind kind)
 // charge, and the member card dialog checking the card as the dialog does.
 class CashierView : public ScriptedView {
 public:
-    CashierView(CampaignShop& shop, RegisterCashier& cashier, Sale& sale) : shop_(shop), cashier_(cashier), sale_(sale)
+    CashierView(TerminalParts& parts, RegisterCashier& cashier, Sale& sale)
+        : parts_(parts), cashier_(cashier), sale_(sale), rights_(parts.terminal)
     {
     }
 
@@ -69,7 +70,7 @@ public:
         const double pointsBefore = sale_.member.VIPUsedCount;
         if (nextEnter()) {
             if (payment->writeOff > 0) {
-                shop_.person.inputs = {generalNumber(payment->writeOff)};
+                parts_.person.inputs = {generalNumber(payment->writeOff)};
                 checkout.writeOff();
             }
             tender(checkout);
@@ -103,7 +104,8 @@ public:
     std::optional<MemberCardRead> readMemberCard() override
     {
         CurrentMember member;  // only a stored-value card asks its password
-        const CardCheck check = CheckMemberCard(shop_.memberCards(), member, cardToRead, kCardPassword, 0);
+        const MemberCardContext memberCards{parts_.dm, parts_.state, parts_.person, rights_, parts_.log, parts_.clock};
+        const CardCheck check = CheckMemberCard(memberCards, member, cardToRead, kCardPassword, 0);
         if (check.outcome != CardCheckOutcome::Accepted)
             return std::nullopt;
         return MemberCardRead{cardToRead, member};
@@ -181,34 +183,35 @@ private:
         if (const std::string coupon = bill.cardNo().toString(); !coupon.empty())
             rung->couponNumbers.push_back(coupon);
         // Online the save raised the points on screen; offline the upload books them.
-        rung->points = shop_.state.NetMode == Online || rung->memberCard.empty()
+        rung->points = parts_.state.NetMode == Online || rung->memberCard.empty()
                            ? sale_.member.VIPUsedCount - pointsBefore
-                           : BillPoints(rung->realAmount, NoPointAmountOf(bill, shop_.state), shop_.state.PointRate);
+                           : BillPoints(rung->realAmount, NoPointAmountOf(bill, parts_.state), parts_.state.PointRate);
     }
 
-    CampaignShop& shop_;
+    TerminalParts& parts_;
     RegisterCashier& cashier_;
     Sale& sale_;
+    TerminalRights rights_;
 };
 
 class RegisterCashier::Till {
 public:
-    Till(CampaignShop& shop, RegisterCashier& cashier) : shop(shop), view(shop, cashier, reg.sale)
+    Till(TerminalParts& parts, RegisterCashier& cashier) : parts(parts), view(parts, cashier, reg.sale)
     {
-        reg.sale.bill = Bill::open(shop.local());
-        startNewBill(shop.terminal, reg.sale);
+        reg.sale.bill = Bill::open(parts.dm.conClient());
+        startNewBill(parts.terminal, reg.sale);
     }
 
-    CampaignShop& shop;
+    TerminalParts& parts;
     RegisterState reg;
     CashierView view;
     RecordingDevices devices;
-    LineEntry lines{shop.terminal, reg, view};
-    CommandInterpreter interpreter{shop.terminal, reg, view, lines, devices.ports()};
+    LineEntry lines{parts.terminal, reg, view};
+    CommandInterpreter interpreter{parts.terminal, reg, view, lines, devices.ports()};
 };
 
-RegisterCashier::RegisterCashier(CampaignShop& shop, FloorGoods& goods, unsigned seed)
-    : rng(seed), shop_(shop), goods_(goods), till_(std::make_unique<Till>(shop, *this)),
+RegisterCashier::RegisterCashier(TerminalParts& till, FloorGoods& goods, unsigned seed, std::deque<RungSale>& sales)
+    : rng(seed), history(sales), parts_(till), goods_(goods), till_(std::make_unique<Till>(till, *this)),
       everydayCard_(goods.issueCard(100000))
 {
 }
@@ -241,7 +244,7 @@ RungSale& RegisterCashier::ring(const Payment& payment)
 {
     RungSale& sale = history.emplace_back();
     sale.id = static_cast<int>(history.size());
-    sale.terminal = shop_.state.MachineCode;
+    sale.terminal = parts_.state.MachineCode;
     sale.memberCard = payment.card;
     Till& t = *till_;
     if (!payment.card.empty()) {
@@ -293,7 +296,7 @@ RungSale& RegisterCashier::sell(const Payment& payment)
 std::string RegisterCashier::enter(const std::string& text, const std::string& input)
 {
     wait(1 + static_cast<int>(rng() % 3));
-    ScriptedPerson& person = shop_.person;
+    ScriptedPerson& person = parts_.person;
     const std::size_t messagesSeen = person.messages.size();
     const std::size_t questionsSeen = person.questions.size();
     const std::size_t supervisorsSeen = person.supervisorRights.size();
@@ -327,7 +330,7 @@ std::string RegisterCashier::enter(const std::string& text, const std::string& i
     return answer.empty() ? "nothing" : answer;
 }
 
-void RegisterCashier::wait(int seconds) { shop_.clock.set(later(shop_.clock.now(), seconds)); }
+void RegisterCashier::wait(int seconds) { parts_.clock.set(later(parts_.clock.now(), seconds)); }
 
 bool RegisterCashier::billOnScreen() const { return !till_->reg.sale.bill.detail.empty(); }
 
@@ -339,7 +342,7 @@ void RegisterCashier::recordLines(RungSale& sale) const
         const ConstBillLine line = bill.line(r);
         sale.lines.push_back({static_cast<int>(line.goodsId().toInt()), line.quantity().toDouble(),
                               line.price().toDouble(), line.amount().toDouble(),
-                              line.memo().toString() == kPromotionTag});
+                              line.memo().toString() == kPromotionTag, parts_.state.NetMode == Online});
     }
     sale.amount = bill.amount().toDouble();
     sale.realAmount = bill.realAmount().toDouble();

@@ -2,6 +2,7 @@
 
 #include "faults/floor_goods.h"
 #include "faults/rung_sale.h"
+#include "support/terminal_parts.h"
 
 #include <deque>
 #include <functional>
@@ -28,12 +29,14 @@ struct Payment {
     double storedValue = 0;   // typed as the card's part; 0 takes what the payment proposes
 };
 
-// The cashier at the register of the campaign's shop: the real command interpreter and
+// The cashier at a register of the floor's shop: the real command interpreter and
 // checkout with a scripted window, the terminal's clock moved on between keys and sales.
 // Every sale rung up is recorded as the cashier rang it up and was told of it.
 class RegisterCashier {
 public:
-    RegisterCashier(CampaignShop& shop, FloorGoods& goods, unsigned seed);
+    // At the register of `till` (a terminal of the floor's shop), its sales recorded in
+    // `sales`, which the shop's other tills share: each sale's id is its place there.
+    RegisterCashier(TerminalParts& till, FloorGoods& goods, unsigned seed, std::deque<RungSale>& sales);
     ~RegisterCashier();
 
     // A payment of the kind with the floor's cards and coupons.
@@ -59,17 +62,17 @@ public:
     // The terminal's clock moves on, or back when `seconds` is negative.
     void wait(int seconds);
     bool billOnScreen() const;
-    // The lines on screen into the sale's record.
+    // The lines on screen into the sale's record, priced in the working mode of the moment.
     void recordLines(RungSale& sale) const;
 
     std::mt19937 rng;
-    std::deque<RungSale> history;  // a deque: a sale rung up keeps its place while others follow
+    std::deque<RungSale>& history;  // a deque: a sale rung up keeps its place while others follow
     std::function<void()> beforeRetry;  // the cashier's pause after a failure message, before Enter again
     std::string cardOffered;            // the balance the last stored-value payment showed
 
 private:
     class Till;
-    CampaignShop& shop_;
+    TerminalParts& parts_;
     FloorGoods& goods_;
     std::unique_ptr<Till> till_;
     std::string everydayCard_;  // a stored-value card with room for every sale of a round
