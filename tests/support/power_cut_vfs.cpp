@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <new>
@@ -165,6 +166,18 @@ int readFile(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset)
     return real(file)->pMethods->xRead(real(file), data, amount, offset);
 }
 
+// The file's size, and its bytes from the change's offset on (at most `length` of them),
+// as they are before the change: what a power cut puts back.
+int keepWhatIsThere(Open& f, Change& c, sqlite3_int64 length)
+{
+    if (int rc = f.real()->pMethods->xFileSize(f.real(), &c.sizeBefore); rc != SQLITE_OK)
+        return rc;
+    if (c.offset >= c.sizeBefore)
+        return SQLITE_OK;
+    c.before.resize(static_cast<std::size_t>(std::min(length, c.sizeBefore - c.offset)));
+    return f.real()->pMethods->xRead(f.real(), c.before.data(), static_cast<int>(c.before.size()), c.offset);
+}
+
 int writeFile(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
 {
     Open& f = *opened(file);
@@ -179,14 +192,8 @@ int writeFile(sqlite3_file* file, const void* data, int amount, sqlite3_int64 of
         return SQLITE_FULL;
     }
     Change c{offset, {}, 0, std::string(static_cast<const char*>(data), amount), false};
-    if (int rc = f.real()->pMethods->xFileSize(f.real(), &c.sizeBefore); rc != SQLITE_OK)
+    if (int rc = keepWhatIsThere(f, c, amount); rc != SQLITE_OK)
         return rc;
-    if (offset < c.sizeBefore) {
-        c.before.resize(static_cast<std::size_t>(std::min<std::int64_t>(amount, c.sizeBefore - offset)));
-        if (int rc = f.real()->pMethods->xRead(f.real(), c.before.data(), static_cast<int>(c.before.size()), offset);
-            rc != SQLITE_OK)
-            return rc;
-    }
     const int rc = f.real()->pMethods->xWrite(f.real(), data, amount, offset);
     f.tracked->unsynced.push_back(std::move(c));
     return rc;
@@ -202,14 +209,8 @@ int truncateFile(sqlite3_file* file, sqlite3_int64 size)
     if (!f.tracked)
         return f.real()->pMethods->xTruncate(f.real(), size);
     Change c{size, {}, 0, {}, true};
-    if (int rc = f.real()->pMethods->xFileSize(f.real(), &c.sizeBefore); rc != SQLITE_OK)
+    if (int rc = keepWhatIsThere(f, c, std::numeric_limits<sqlite3_int64>::max()); rc != SQLITE_OK)
         return rc;
-    if (size < c.sizeBefore) {
-        c.before.resize(static_cast<std::size_t>(c.sizeBefore - size));
-        if (int rc = f.real()->pMethods->xRead(f.real(), c.before.data(), static_cast<int>(c.before.size()), size);
-            rc != SQLITE_OK)
-            return rc;
-    }
     const int rc = f.real()->pMethods->xTruncate(f.real(), size);
     f.tracked->unsynced.push_back(std::move(c));
     return rc;
