@@ -72,11 +72,12 @@ void deleteLocally(UploadStatements& local, const Uploader& by, const std::vecto
         return;
     try {
         Transaction transaction(local.database());
+        SaleStatements& spending = local.database().statements<SaleStatements>();
         for (const Bill* bill : bills) {
             local.deleteBill.execute({bill->billNo()});
             local.deleteLines.execute({bill->billNo()});
             local.deleteRenumbering.execute({bill->billNo()});
-            rememberSpending(local.database().statements<SaleStatements>(), *bill);
+            rememberSpending(spending, *bill);
         }
         transaction.commit();
     } catch (const DbError& e) {
